@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ModelFakes.h"
+#include "QtTestApp.h"
+#include "menubar/StatusItemController.h"
+#include "model/SettingsStore.h"
+
+#include <QMenu>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvrick::shelltest {
+
+// A tray that records what it was told.
+class FakeTray : public TrayPresence {
+public:
+    void setIcon(const QIcon& icon) override {
+        this->icon = icon;
+        ++iconsSet;
+    }
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void setContextMenu(QMenu* menu) override { this->menu = menu; }
+    std::optional<QRect> geometry() const override { return std::nullopt; }
+
+    QIcon icon;
+    int iconsSet = 0;
+    QString toolTip;
+    QMenu* menu = nullptr;
+};
+
+// A model over the fake world, and the status item over a fake desktop whose clock, keys and tray the
+// test drives.
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(qtTestAppReady());
+        settings = std::make_unique<SettingsStore>(*world.defaults);
+        model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+    }
+
+    void makeController(bool withTray = true) {
+        StatusItemController::Desktop desktop;
+        if (withTray) {
+            auto fake = std::make_unique<FakeTray>();
+            tray = fake.get();
+            desktop.tray = std::move(fake);
+        }
+        auto timer = std::make_unique<fakes::ManualTimer>();
+        frameTimer = timer.get();
+        desktop.frameTimer = std::move(timer);
+        desktop.modifiers = [this] { return heldKeys; };
+        desktop.cursor = [] { return std::optional<QPoint>(QPoint(1800, 10)); };
+        desktop.screens = [] {
+            return std::vector<PopoverPlacement::ScreenArea>{
+                {QRect(0, 0, 1920, 1080), QRect(0, 30, 1920, 1050)}};
+        };
+        desktop.monotonic = [this] { return clock; };
+        desktop.tint = [] { return QColor(Qt::black); };
+        desktop.debugAlwaysUnlocked = debugEnvironment;
+        desktop.popup = false;
+        controller = std::make_unique<StatusItemController>(
+            *model,
+            StatusItemController::Windows{[this] { ++settingsShown; }, [this] { ++historyShown; },
+                                          [this] { ++vitalsShown; }},
+            std::move(desktop));
+    }
+
+    void click(Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        heldKeys = keys;
+        controller->handleClick(TrayPresence::Click::trigger, keys);
+    }
+
+    void wait(std::chrono::milliseconds span) { clock += span; }
+
+    // A heated machine with three applications to blame, the compiler most.
+    void heatUp(double load = 90) {
+        world.picks = {0, 1, 2};
+        for (int i = 0; i < 60; ++i) {
+            world.advance(1);
+            model->ingestLoad(load, world.now);
+        }
+        model->ingestProcesses(fakes::processSample(
+            world.now, 2,
+            {{fakes::app("Compiler"), 2}, {fakes::app("Browser"), 1}, {AppKey::system(), 0.6},
+             {AppKey{AppKey::Kind::process, "backupd", "backupd"}, 0.3}}));
+    }
+
+    fakes::FakeWorld world;
+    fakes::FakeNotifier notifier;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<StatusItemController> controller;
+    FakeTray* tray = nullptr;
+    fakes::ManualTimer* frameTimer = nullptr;
+    Qt::KeyboardModifiers heldKeys = Qt::NoModifier;
+    std::chrono::steady_clock::time_point clock{std::chrono::hours(5)};
+    bool debugEnvironment = false;
+    int settingsShown = 0;
+    int historyShown = 0;
+    int vitalsShown = 0;
+};
+
+} // namespace halvrick::shelltest
