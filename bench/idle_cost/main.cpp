@@ -1,10 +1,14 @@
-// The running app's own CPU time while it sits in a tray with the popover closed, beside that of
-// `top -b -d 1` over the same window, in three phases of one run: at rest, with half the cores busy (the
-// pea then animates), and with 3,000 extra sleeping processes. Each phase also gives the app's memory and
-// the longest time sampling held its main thread in one go, which the app reports when HALVRICK_STALLS
-// is set. Everything runs on a private X server with its own tray host, a private session bus and a
-// throwaway home, so the user's desktop and ledgers are never touched.
-// Usage: idle_cost [seconds per phase [program]]   (default 60, the halvrick built beside this)
+// The running app's own CPU time, beside that of `top -b -d 1` over the same window, in the phases of a
+// round: in a tray with the popover closed at rest; a spike on every core that brings a heads-up bubble;
+// half the cores busy (the tray pea then animates); 3,000 extra sleeping processes; and on a desktop
+// without a tray host, where the app keeps its fallback window open. Time on CPU is the nanoseconds of
+// every thread's schedstat, not 10 ms ticks. Each phase also gives the app's memory and the longest time
+// sampling held its main thread in one go, which the app reports when HALVRICK_STALLS is set. A run is
+// three rounds, each with a fresh app. Everything runs on private X servers with a private session bus
+// and a throwaway home, so the user's desktop and ledgers are never touched.
+// Usage: idle_cost [--seconds N] [--rounds N] [program]
+//   (defaults: 60 s a phase, 3 rounds, the halvrick built beside this; IDLE_COST_SECONDS and
+//   IDLE_COST_ROUNDS set them as well)
 
 #include "Child.h"
 #include "Crowd.h"
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int defaultSeconds = 60;
 constexpr int longestSeconds = 24 * 60 * 60;
+constexpr int defaultRounds = 3;
+constexpr int mostRounds = 100;
 // Start-up work (the application index, the first samples) is not idle cost.
 constexpr auto settleTime = 5s;
 // Long enough for the heat to rise and the pea to animate once half the cores are busy, and for the
@@ -48,8 +55,17 @@ constexpr auto settleTime = 5s;
 constexpr auto loadSettleTime = 45s;
 constexpr std::size_t sleeperCount = 3000;
 // Targets: shares of top's CPU time, the resident memory and the longest main-thread stall.
-constexpr double restTarget = 0.2;
-constexpr double busyTarget = 0.5;
+constexpr double restTarget = 0.15;
+constexpr double busyTarget = 0.35;
+// A heads-up bubble while it is on show, in milliseconds of CPU a second.
+constexpr double headsUpTargetMsPerSecond = 4;
+// The fallback window open all day, against the same round's rest in a tray.
+constexpr double noTrayTargetFactor = 1.5;
+// The spike lasts until its bubble has come and gone: heat rises within seconds, sustains 10 s and the
+// bubble shows for 7 s.
+constexpr auto headsUpTimeout = 60s;
+// The heat falls back and the heads-up's face ends before the next phase.
+constexpr auto coolTime = 20s;
 constexpr double residentTargetMiB = 40;
 constexpr double stallTargetMs = 4;
 // Percentage points of machine load beyond a phase's own that other programs may add.
@@ -156,26 +172,44 @@ std::string readLineFrom(Pipe& pipe, Child& child, const std::string& what) {
 
 struct Arguments {
     int seconds = defaultSeconds;
+    int rounds = defaultRounds;
     std::string program = HALVRICK_PROGRAM;
 };
 
+constexpr const char* usageLine = "usage: idle_cost [--seconds N] [--rounds N] [program]";
+
+int wholeNumber(const std::string& what, const char* text, int most) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > most) {
+        throw std::runtime_error(what + " must be a whole number from 1 to " + std::to_string(most) +
+                                 ", not \"" + text + "\"");
+    }
+    return static_cast<int>(value);
+}
+
 Arguments parseArguments(int argc, char** argv) {
     Arguments arguments;
-    if (argc > 3) {
-        throw std::runtime_error("usage: idle_cost [seconds per phase [program]]");
+    if (const char* seconds = std::getenv("IDLE_COST_SECONDS")) {
+        arguments.seconds = wholeNumber("IDLE_COST_SECONDS", seconds, longestSeconds);
     }
-    if (argc >= 2) {
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(argv[1], &end, 10);
-        if (errno != 0 || end == argv[1] || *end != '\0' || value < 1 || value > longestSeconds) {
-            throw std::runtime_error(std::string("the duration must be a whole number of seconds from 1 to ") +
-                                     std::to_string(longestSeconds) + ", not \"" + argv[1] + "\"");
+    if (const char* rounds = std::getenv("IDLE_COST_ROUNDS")) {
+        arguments.rounds = wholeNumber("IDLE_COST_ROUNDS", rounds, mostRounds);
+    }
+    bool programGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--seconds" || argument == "--rounds") && i + 1 < argc) {
+            const bool seconds = argument == "--seconds";
+            (seconds ? arguments.seconds : arguments.rounds) =
+                wholeNumber(argument, argv[++i], seconds ? longestSeconds : mostRounds);
+        } else if (!argument.starts_with("-") && !programGiven) {
+            arguments.program = argument;
+            programGiven = true;
+        } else {
+            throw std::runtime_error(usageLine);
         }
-        arguments.seconds = static_cast<int>(value);
-    }
-    if (argc == 3) {
-        arguments.program = argv[2];
     }
     return arguments;
 }
@@ -183,16 +217,17 @@ Arguments parseArguments(int argc, char** argv) {
 struct Usage {
     double seconds = 0;
     double percentOfCore = 0;
+    double msPerSecond() const { return percentOfCore * 10; }
 };
 
-Usage usage(long long ticks, double elapsed) {
-    const double seconds = static_cast<double>(ticks) / ticksPerSecond();
+Usage usage(long long nanoseconds, double elapsed) {
+    const double seconds = static_cast<double>(nanoseconds) / 1e9;
     return {seconds, elapsed > 0 ? seconds / elapsed * 100.0 : 0.0};
 }
 
 struct ThreadGain {
     std::string name;
-    long long ticks = 0;
+    long long nanoseconds = 0;
     int threads = 0;
 };
 
@@ -204,7 +239,7 @@ std::vector<ThreadGain> threadGains(const std::map<pid_t, ThreadTime>& before,
         const auto earlier = before.find(tid);
         ThreadGain& gain = byName[thread.name];
         gain.name = thread.name;
-        gain.ticks += thread.ticks - (earlier == before.end() ? 0 : earlier->second.ticks);
+        gain.nanoseconds += thread.nanoseconds - (earlier == before.end() ? 0 : earlier->second.nanoseconds);
         gain.threads += 1;
     }
     std::vector<ThreadGain> sorted;
@@ -212,14 +247,15 @@ std::vector<ThreadGain> threadGains(const std::map<pid_t, ThreadTime>& before,
         sorted.push_back(std::move(gain));
     }
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.ticks > b.ticks; });
+                     [](const auto& a, const auto& b) { return a.nanoseconds > b.nanoseconds; });
     return sorted;
 }
 
-// A desktop of our own: an X server, a tray host on it and a session bus, all in a throwaway home.
+// A desktop of our own: an X server, a tray host on it (unless told otherwise) and a session bus, all in
+// a throwaway home.
 class PrivateDesktop {
 public:
-    explicit PrivateDesktop(const WorkFolder& work)
+    PrivateDesktop(const WorkFolder& work, bool withTray)
         : privateHome_{"HOME=" + work / "home",
                        "XDG_CONFIG_HOME=" + work / "config",
                        "XDG_DATA_HOME=" + work / "data",
@@ -232,18 +268,21 @@ public:
                  work / "xvfb.log",
                  displayPipe_.writeEnd()}),
           display_(":" + readLineFrom(displayPipe_, xvfb_, "display number")), probe_(display_),
-          trayer_({"trayer",
-                   {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
-                   environment({"DISPLAY=" + display_}),
-                   work / "trayer.log",
-                   std::nullopt}),
           bus_({"dbus-daemon",
                 {"--session", "--nofork", "--nopidfile", "--print-address=3"},
                 environment(),
                 work / "bus.log",
                 busPipe_.writeEnd()}),
           busAddress_(readLineFrom(busPipe_, bus_, "bus address")) {
-        waitFor(trayer_, startTimeout, "the tray host", [this] { return probe_.hasTrayHost(); });
+        if (withTray) {
+            trayer_.emplace(Child::Launch{
+                "trayer",
+                {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
+                environment({"DISPLAY=" + display_}),
+                work / "trayer.log",
+                std::nullopt});
+            waitFor(*trayer_, startTimeout, "the tray host", [this] { return probe_.hasTrayHost(); });
+        }
     }
 
     // This process's environment in the private home, with `extra` added and the user's desktop left out.
@@ -267,10 +306,10 @@ private:
     Child xvfb_;
     std::string display_;
     DesktopProbe probe_;
-    Child trayer_;
     Pipe busPipe_;
     Child bus_;
     std::string busAddress_;
+    std::optional<Child> trayer_;
 };
 
 // The longest sampling steps the app reported in a stretch of its log: lines
@@ -333,6 +372,8 @@ std::streamoff sizeOf(const std::string& path) {
 struct Phase {
     std::string name;
     double target = 0;
+    // What the target is a share of: top's time in the same window, or another phase's cost.
+    std::string targetOf = "top's";
     // How busy the phase itself makes the machine, in percent of all cores.
     double addedBusy = 0;
     double elapsed = 0;
@@ -344,18 +385,28 @@ struct Phase {
     std::optional<long long> resident;
     std::optional<Stalls> stall;
     std::optional<std::string> timedSteps;
+    // The heads-up phase: the app's cost while its bubble was on show, and for how long it was.
+    std::optional<Usage> bubble;
+    double bubbleSeconds = 0;
+    // Against another phase (no tray against the tray's rest): the ratio and the target met.
+    std::optional<double> versus;
+
+    double ratio() const { return top.seconds > 0 ? app.seconds / top.seconds : 0; }
 };
 
-// One window beside a fresh top.
-Phase measure(const std::string& name, double target, double addedBusy, int seconds, Child& app,
-              const PrivateDesktop& desktop, const WorkFolder& work, const std::string& appLog) {
+// One window beside a fresh top. `watch` runs every 100 ms inside it; it may end the window early by
+// returning false.
+Phase measure(const std::string& name, double target, double addedBusy, Clock::duration length, Child& app,
+              const PrivateDesktop& desktop, const WorkFolder& work, const std::string& appLog,
+              const std::function<bool()>& watch = {}) {
     Phase phase;
     phase.name = name;
     phase.target = target;
     phase.addedBusy = addedBusy;
     phase.processes = processCount();
+    const auto topSeconds = std::chrono::ceil<std::chrono::seconds>(length).count() + 10;
     Child top({"top",
-               {"-b", "-d", "1", "-n", std::to_string(seconds + 10)},
+               {"-b", "-d", "1", "-n", std::to_string(topSeconds)},
                desktop.environment(),
                work / "top.txt",
                std::nullopt});
@@ -365,11 +416,14 @@ Phase measure(const std::string& name, double target, double addedBusy, int seco
     const TreeTime topBefore = treeTime(top.pid());
     const TreeTime appBefore = treeTime(app.pid());
     const auto threadsBefore = threadTimes(app.pid());
-    for (const auto closes = opened + std::chrono::seconds(seconds); Clock::now() < closes;) {
+    for (const auto closes = opened + length; Clock::now() < closes;) {
         pauseFor(std::min<std::chrono::milliseconds>(
-            250ms, std::chrono::ceil<std::chrono::milliseconds>(closes - Clock::now())));
+            watch ? 100ms : 250ms, std::chrono::ceil<std::chrono::milliseconds>(closes - Clock::now())));
         expectRunning(app, appLog);
         expectRunning(top);
+        if (watch && !watch()) {
+            break;
+        }
     }
     const TreeTime appAfter = treeTime(app.pid());
     const TreeTime topAfter = treeTime(top.pid());
@@ -381,8 +435,8 @@ Phase measure(const std::string& name, double target, double addedBusy, int seco
     phase.resident = residentKiB(app.pid());
     top.stop();
     phase.machineBusy = busyPercent(machineBefore, machineAfter);
-    phase.app = usage(appAfter.ticks - appBefore.ticks, phase.elapsed);
-    phase.top = usage(topAfter.ticks - topBefore.ticks, phase.elapsed);
+    phase.app = usage(appAfter.nanoseconds - appBefore.nanoseconds, phase.elapsed);
+    phase.top = usage(topAfter.nanoseconds - topBefore.nanoseconds, phase.elapsed);
     phase.threads = threadGains(threadsBefore, threadsAfter);
     return phase;
 }
@@ -397,15 +451,29 @@ void printPhase(const Phase& phase) {
         std::printf("note: other programs kept the machine busier than this phase makes it: these are not the\n"
                     "      figures of a quiet machine\n");
     }
-    std::printf("%-16s %10s %14s\n", "", "CPU s", "% of one core");
-    std::printf("%-16s %10.3f %13.3f%%\n", "halvrick", phase.app.seconds, phase.app.percentOfCore);
-    std::printf("%-16s %10.3f %13.3f%%\n", "top -b -d 1", phase.top.seconds, phase.top.percentOfCore);
-    if (phase.top.seconds > 0) {
-        const double ratio = phase.app.seconds / phase.top.seconds;
-        std::printf("ratio:           %.3fx of top's (target: at most %.2fx): %s\n", ratio, phase.target,
-                    verdict(ratio <= phase.target));
-    } else {
+    std::printf("%-16s %12s %10s\n", "", "CPU ms", "ms/s");
+    std::printf("%-16s %12.3f %10.3f\n", "halvrick", phase.app.seconds * 1000, phase.app.msPerSecond());
+    std::printf("%-16s %12.3f %10.3f\n", "top -b -d 1", phase.top.seconds * 1000, phase.top.msPerSecond());
+    if (phase.bubble) {
+        std::printf("bubble on show:  %.1f s at %.3f ms/s (target: at most %.0f ms/s): %s\n",
+                    phase.bubbleSeconds, phase.bubble->msPerSecond(), headsUpTargetMsPerSecond,
+                    verdict(phase.bubble->msPerSecond() <= headsUpTargetMsPerSecond));
+    } else if (phase.target == 0) {
+        std::printf(
+            "bubble on show:  none came within %lld s\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(headsUpTimeout).count()));
+    }
+    if (phase.top.seconds <= 0) {
         std::printf("ratio:           none (top used no measurable time)\n");
+    } else if (phase.versus) {
+        std::printf("ratio:           %.3fx of top's; %.3fx of %s (target: at most %.2fx): %s\n",
+                    phase.ratio(), *phase.versus, phase.targetOf.c_str(), phase.target,
+                    verdict(*phase.versus <= phase.target));
+    } else if (phase.target > 0) {
+        std::printf("ratio:           %.3fx of top's (target: at most %.2fx): %s\n", phase.ratio(),
+                    phase.target, verdict(phase.ratio() <= phase.target));
+    } else {
+        std::printf("ratio:           %.3fx of top's\n", phase.ratio());
     }
     if (phase.resident) {
         const double mib = static_cast<double>(*phase.resident) / 1024.0;
@@ -429,10 +497,10 @@ void printPhase(const Phase& phase) {
     } else {
         std::printf("longest main-thread stall from sampling: not reported (this build does not time it)\n");
     }
-    std::printf("halvrick threads (CPU s in the window, by name):\n");
+    std::printf("halvrick threads (CPU ms in the window, by name):\n");
     for (const ThreadGain& gain : phase.threads) {
-        std::printf("  %-18s %8.3f  (%d thread%s)\n", gain.name.c_str(),
-                    static_cast<double>(gain.ticks) / ticksPerSecond(), gain.threads, gain.threads == 1 ? "" : "s");
+        std::printf("  %-18s %10.3f  (%d thread%s)\n", gain.name.c_str(),
+                    static_cast<double>(gain.nanoseconds) / 1e6, gain.threads, gain.threads == 1 ? "" : "s");
     }
 }
 
@@ -443,75 +511,183 @@ void settle(Child& app, const std::string& appLog, Clock::duration time) {
     }
 }
 
-int run(const Arguments& arguments) {
-    catchStopSignals();
-    const WorkFolder work;
-    makeFolder(work / "home");
-    makeFolder(work / "run");
-    writeDefaults(work / "config");
-    PrivateDesktop desktop(work);
+long onlineCores() {
+    return std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+}
 
-    const std::string appLog = work / "app.log";
+// The app on `desktop`, settled past its start-up work: its tray icon in place, or its fallback window
+// open when there is no tray.
+struct RunningApp {
+    RunningApp(std::string logPath, const Child::Launch& launch) : log(std::move(logPath)), child(launch) {}
+    std::string log;
+    Child child;
+};
+
+std::unique_ptr<RunningApp> startApp(const Arguments& arguments, PrivateDesktop& desktop,
+                                     const WorkFolder& work, bool withTray) {
+    const std::string log = work / "app.log";
     std::vector<std::string> environment = desktop.desktopEnvironment();
     environment.push_back("HALVRICK_STALLS=1");
-    Child app({arguments.program, {}, environment, appLog, std::nullopt});
-    waitFor(
-        app, trayIconTimeout, "the tray icon", [&] { return desktop.probe().appWindows(appClass).trayIcon; },
-        appLog);
-    settle(app, appLog, settleTime);
-    if (desktop.probe().appWindows(appClass).otherWindow) {
+    auto app = std::make_unique<RunningApp>(
+        log, Child::Launch{arguments.program, {}, environment, log, std::nullopt});
+    if (withTray) {
+        waitFor(
+            app->child, trayIconTimeout, "the tray icon",
+            [&] { return desktop.probe().appWindows(appClass).trayIcon; }, log);
+    } else {
+        waitFor(
+            app->child, trayIconTimeout, "the fallback window",
+            [&] { return desktop.probe().appWindows(appClass).otherWindow; }, log);
+    }
+    settle(app->child, log, settleTime);
+    if (withTray && desktop.probe().appWindows(appClass).otherWindow) {
         throw std::runtime_error(
             "a Halvrick window other than the tray icon is open: this is not the idle state");
     }
+    return app;
+}
 
-    std::printf("idle cost of %s, popover closed (Xvfb %s, trayer, private bus, empty home)\n",
-                arguments.program.c_str(), desktop.display().c_str());
-    std::printf("counted: user+system time of each process, its live descendants and those it reaped; "
-                "%.0f ticks a second\n",
-                ticksPerSecond());
+// Every core spins until the heads-up bubble it brings has come and gone; the bubble's own cost is the
+// app's time between its first and last sight.
+Phase headsUpPhase(RunningApp& app, PrivateDesktop& desktop, const WorkFolder& work) {
+    const long online = onlineCores();
+    const Crowd spike(static_cast<std::size_t>(online), Crowd::Kind::spinning);
+    std::optional<std::pair<Clock::time_point, long long>> shown;
+    std::optional<std::pair<Clock::time_point, long long>> gone;
+    Phase phase = measure("a spike on all " + std::to_string(online) +
+                              " cores, until its heads-up bubble has come and gone",
+                          0, 100, headsUpTimeout, app.child, desktop, work, app.log, [&] {
+                              const bool open = desktop.probe().appWindows(appClass).otherWindow;
+                              if (open && !shown) {
+                                  shown.emplace(Clock::now(), treeTime(app.child.pid()).nanoseconds);
+                              } else if (!open && shown && !gone) {
+                                  gone.emplace(Clock::now(), treeTime(app.child.pid()).nanoseconds);
+                              }
+                              return !gone;
+                          });
+    if (shown && gone) {
+        phase.bubbleSeconds = std::chrono::duration<double>(gone->first - shown->first).count();
+        phase.bubble = usage(gone->second - shown->second, phase.bubbleSeconds);
+    }
+    return phase;
+}
+
+struct Round {
+    std::vector<Phase> phases;
+};
+
+Round runRound(const Arguments& arguments, int round) {
+    Round result;
+    const auto length = std::chrono::seconds(arguments.seconds);
+    const auto show = [&](Phase phase) {
+        phase.name = "round " + std::to_string(round) + ", " + phase.name;
+        printPhase(phase);
+        phase.name = phase.name.substr(phase.name.find(", ") + 2);
+        result.phases.push_back(std::move(phase));
+    };
+    {
+        const WorkFolder work;
+        makeFolder(work / "home");
+        makeFolder(work / "run");
+        writeDefaults(work / "config");
+        PrivateDesktop desktop(work, true);
+        const auto app = startApp(arguments, desktop, work, true);
+        std::printf("\n#### round %d: %s in a tray (Xvfb %s, trayer, private bus, empty home)\n", round,
+                    arguments.program.c_str(), desktop.display().c_str());
+        show(measure("at rest", restTarget, 0, length, app->child, desktop, work, app->log));
+        // First the spike, while no heads-up has been shown yet (they keep minutes apart).
+        show(headsUpPhase(*app, desktop, work));
+        settle(app->child, app->log, coolTime);
+        {
+            const long online = onlineCores();
+            const auto cores = static_cast<std::size_t>(std::max(1L, online / 2));
+            const Crowd busy(cores, Crowd::Kind::spinning);
+            settle(app->child, app->log, loadSettleTime);
+            show(measure("half the cores busy (" + std::to_string(cores) + " spinning processes)", busyTarget,
+                         100.0 * static_cast<double>(cores) / static_cast<double>(online), length, app->child,
+                         desktop, work, app->log));
+        }
+        settle(app->child, app->log, coolTime);
+        {
+            const Crowd sleepers(sleeperCount, Crowd::Kind::sleeping);
+            settle(app->child, app->log, settleTime);
+            show(measure(std::to_string(sleeperCount) + " extra sleeping processes", restTarget, 0, length,
+                         app->child, desktop, work, app->log));
+        }
+    }
+    {
+        const WorkFolder work;
+        makeFolder(work / "home");
+        makeFolder(work / "run");
+        writeDefaults(work / "config");
+        PrivateDesktop desktop(work, false);
+        const auto app = startApp(arguments, desktop, work, false);
+        Phase phase = measure("no tray host, the fallback window open", noTrayTargetFactor, 0, length,
+                              app->child, desktop, work, app->log);
+        const Phase& rest = result.phases.front();
+        if (rest.app.seconds > 0) {
+            phase.versus = phase.app.seconds / rest.app.seconds;
+            phase.targetOf = "the tray's rest";
+        }
+        show(std::move(phase));
+    }
+    return result;
+}
+
+int run(const Arguments& arguments) {
+    catchStopSignals();
+    std::printf("idle cost of %s: %d round%s of %d s phases\n", arguments.program.c_str(), arguments.rounds,
+                arguments.rounds == 1 ? "" : "s", arguments.seconds);
+    std::printf("counted: nanoseconds on CPU of every live thread of each process and its live descendants "
+                "(schedstat)\n");
     for (const char* name : {"HALVRICK_LOG", "HALVRICK_DEBUG", "HALVRICK_PEEK", "HALVRICK_REST_MINUTES"}) {
         if (std::getenv(name)) {
             std::printf("note: %s is set and was passed on to halvrick\n", name);
         }
     }
-    std::vector<Phase> phases;
-    phases.push_back(measure("at rest", restTarget, 0, arguments.seconds, app, desktop, work, appLog));
-    printPhase(phases.back());
-    {
-        const long online = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
-        const auto cores = static_cast<std::size_t>(std::max(1L, online / 2));
-        const Crowd busy(cores, Crowd::Kind::spinning);
-        settle(app, appLog, loadSettleTime);
-        phases.push_back(measure("half the cores busy (" + std::to_string(cores) + " spinning processes)",
-                                 busyTarget, 100.0 * static_cast<double>(cores) / static_cast<double>(online),
-                                 arguments.seconds, app, desktop, work, appLog));
-        printPhase(phases.back());
-    }
-    settle(app, appLog, settleTime);
-    {
-        const Crowd sleepers(sleeperCount, Crowd::Kind::sleeping);
-        settle(app, appLog, settleTime);
-        phases.push_back(measure(std::to_string(sleeperCount) + " extra sleeping processes", restTarget, 0,
-                                 arguments.seconds, app, desktop, work, appLog));
-        printPhase(phases.back());
-    }
-    if (desktop.probe().appWindows(appClass).otherWindow) {
-        throw std::runtime_error(
-            "a Halvrick window opened during the measurement: this was not the idle state");
+    std::vector<Round> rounds;
+    for (int round = 1; round <= arguments.rounds; ++round) {
+        rounds.push_back(runRound(arguments, round));
     }
 
-    std::printf("\nsummary %-44s %8s %8s %14s\n", "", "x top", "RSS MiB", "stall ms wall/CPU");
-    for (const Phase& phase : phases) {
-        const double ratio = phase.top.seconds > 0 ? phase.app.seconds / phase.top.seconds : 0;
-        char stall[64] = "-";
-        if (phase.stall) {
-            std::snprintf(stall, sizeof stall, "%.2f / %.2f", phase.stall->wall.milliseconds,
-                          phase.stall->cpu.milliseconds);
-        } else if (phase.timedSteps) {
-            std::snprintf(stall, sizeof stall, "none reported");
+    std::printf("\nsummary: halvrick as a share of top -b -d 1 in the same window, ms/s of CPU, RSS MiB\n");
+    std::printf("  %-50s", "");
+    for (std::size_t r = 1; r <= rounds.size(); ++r) {
+        std::printf(" %20s", ("round " + std::to_string(r)).c_str());
+    }
+    std::printf("  target\n");
+    for (std::size_t i = 0; i < rounds.front().phases.size(); ++i) {
+        const Phase& first = rounds.front().phases[i];
+        std::printf("  %-50s", first.name.substr(0, 50).c_str());
+        for (const Round& round : rounds) {
+            const Phase& phase = round.phases[i];
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%.3fx %.2f %.1f", phase.ratio(), phase.app.msPerSecond(),
+                          phase.resident ? static_cast<double>(*phase.resident) / 1024.0 : 0.0);
+            std::printf(" %20s", cell);
         }
-        std::printf("  %-50s %8.3f %8.1f %14s\n", phase.name.c_str(), ratio,
-                    phase.resident ? static_cast<double>(*phase.resident) / 1024.0 : 0.0, stall);
+        if (first.versus) {
+            std::printf("  <= %.2fx %s\n", first.target, first.targetOf.c_str());
+        } else if (first.target > 0) {
+            std::printf("  <= %.2fx top's\n", first.target);
+        } else {
+            std::printf("  bubble <= %.0f ms/s\n", headsUpTargetMsPerSecond);
+        }
+        if (first.versus || first.bubble) {
+            std::printf("  %-50s", first.versus ? "  of the tray's rest" : "  while the bubble was on show");
+            for (const Round& round : rounds) {
+                const Phase& phase = round.phases[i];
+                char cell[64] = "-";
+                if (phase.versus) {
+                    std::snprintf(cell, sizeof cell, "%.3fx", *phase.versus);
+                } else if (phase.bubble) {
+                    std::snprintf(cell, sizeof cell, "%.2f ms/s %.1f s", phase.bubble->msPerSecond(),
+                                  phase.bubbleSeconds);
+                }
+                std::printf(" %20s", cell);
+            }
+            std::printf("\n");
+        }
     }
     return 0;
 }
