@@ -137,6 +137,9 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             self->desktop_.tray->setIcon(icon);
         }
     };
+    animator_.setIconsAhead = [self](const std::vector<TimedIcon>& icons) {
+        return self && self->desktop_.tray && self->desktop_.tray->setIconsAhead(icons);
+    };
     if (desktop_.tray) {
         desktop_.tray->onClick = [self](TrayPresence::Click click) {
             if (self) {
@@ -225,6 +228,7 @@ StatusItemController::~StatusItemController() {
         desktop_.displayOptions->onChange = nullptr;
     }
     animator_.setIcon = nullptr;
+    animator_.setIconsAhead = nullptr;
     if (desktop_.tray) {
         desktop_.tray->onClick = nullptr;
         desktop_.tray->setContextMenu(nullptr);

@@ -9,37 +9,58 @@
 #include <QIconEngine>
 #include <QToolTip>
 #include <QWidget>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <iterator>
 
 namespace halvrick {
 
 namespace {
 
-// Paints whichever icon the shared slot holds at the time.
+using Shown = std::vector<TimedIcon>;
+
+// The first icon of `shown` whose time has not come.
+Shown::const_iterator toCome(const Shown& shown) {
+    const auto now = TimedIcon::Clock::now();
+    return std::find_if(shown.begin(), shown.end(), [now](const TimedIcon& icon) { return icon.at > now; });
+}
+
+// The icon of `shown` on show now: the last whose time has come.
+const QIcon& onShow(const Shown& shown) {
+    static const QIcon none;
+    if (shown.empty()) {
+        return none;
+    }
+    const auto next = toCome(shown);
+    return next == shown.begin() ? shown.front().icon : std::prev(next)->icon;
+}
+
+// Paints whichever icon of the shared list is on show at the time.
 class FollowingIconEngine final : public QIconEngine {
 public:
-    explicit FollowingIconEngine(std::shared_ptr<QIcon> shown) : shown_(std::move(shown)) {}
+    explicit FollowingIconEngine(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        shown_->paint(painter, rect, Qt::AlignCenter, mode, state);
+        onShow(*shown_).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return shown_->pixmap(size, mode, state);
+        return onShow(*shown_).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return shown_->pixmap(size, scale, mode, state);
+        return onShow(*shown_).pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return shown_->actualSize(size, mode, state);
+        return onShow(*shown_).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return shown_->availableSizes(mode, state);
+        return onShow(*shown_).availableSizes(mode, state);
     }
-    bool isNull() override { return shown_->isNull(); }
+    bool isNull() override { return onShow(*shown_).isNull(); }
     QString key() const override { return QStringLiteral("halvrick.following"); }
     QIconEngine* clone() const override { return new FollowingIconEngine(shown_); }
 
 private:
-    std::shared_ptr<QIcon> shown_;
+    std::shared_ptr<Shown> shown_;
 };
 
 // Qt's name for its XEmbed tray window.
@@ -47,7 +68,12 @@ const QString embeddedWindowName = QStringLiteral("QSystemTrayIconSys");
 
 std::unique_ptr<X11TrayPainter> painterForThisDisplay() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? X11TrayPainter::make(x11->connection()) : nullptr;
+    if (x11 == nullptr) {
+        return nullptr;
+    }
+    // Frames ahead go over a connection of their own to the same display.
+    const char* display = x11->display() != nullptr ? XDisplayString(x11->display()) : nullptr;
+    return X11TrayPainter::make(x11->connection(), display != nullptr ? display : "");
 }
 
 } // namespace
@@ -60,7 +86,7 @@ std::unique_ptr<SystemTrayPresence> SystemTrayPresence::make() {
 }
 
 SystemTrayPresence::SystemTrayPresence()
-    : shown_(std::make_shared<QIcon>()), following_(new FollowingIconEngine(shown_)),
+    : shown_(std::make_shared<Shown>()), following_(new FollowingIconEngine(shown_)),
       painter_(painterForThisDisplay()) {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onClick) {
@@ -83,8 +109,8 @@ SystemTrayPresence::SystemTrayPresence()
 SystemTrayPresence::~SystemTrayPresence() = default;
 
 void SystemTrayPresence::setIcon(const QIcon& icon) {
-    *shown_ = icon;
-    if (paintDirectly(icon)) {
+    shown_->assign(1, TimedIcon{TimedIcon::Clock::now(), icon});
+    if (paintsDirectly() && painter_->show(slot_.window, slot_.size, slot_.devicePixelRatio, icon)) {
         return;
     }
     icon_.setIcon(embeddedWindow() != nullptr ? following_ : icon);
@@ -94,20 +120,42 @@ void SystemTrayPresence::setIcon(const QIcon& icon) {
     }
 }
 
-bool SystemTrayPresence::paintDirectly(const QIcon& icon) {
-    QWidget* window = embeddedWindow();
-    // Until Qt's window holds the following icon, its own repaints would bring an old frame back.
-    if (window == nullptr || !painter_ || icon_.icon().cacheKey() != following_.cacheKey() ||
-        !window->isVisible()) {
+bool SystemTrayPresence::setIconsAhead(const std::vector<TimedIcon>& icons) {
+    if (!paintsDirectly() || !painter_->showAhead(slot_.window, slot_.size, slot_.devicePixelRatio, icons)) {
         return false;
     }
-    return painter_->show(slot_.window, slot_.size, slot_.devicePixelRatio, icon);
+    // Only the icon on show now and those to come are kept.
+    const auto next = toCome(*shown_);
+    if (next != shown_->cbegin()) {
+        shown_->erase(shown_->begin(), std::prev(next));
+    }
+    shown_->insert(shown_->end(), icons.begin(), icons.end());
+    return true;
+}
+
+bool SystemTrayPresence::paintsDirectly() {
+    QWidget* window = embeddedWindow();
+    // Until Qt's window holds the following icon, its own repaints would bring an old frame back.
+    return window != nullptr && painter_ && icon_.icon().cacheKey() == following_.cacheKey() &&
+           window->isVisible();
 }
 
 void SystemTrayPresence::readSlot() {
+    const Slot before = slot_;
     slot_ = embedded_ ? Slot{static_cast<std::uint32_t>(embedded_->winId()), embedded_->size(),
                              embedded_->devicePixelRatioF()}
                       : Slot{};
+    const auto next = toCome(*shown_);
+    if (next == shown_->cend() || (slot_.window == before.window && slot_.size == before.size &&
+                                   slot_.devicePixelRatio == before.devicePixelRatio)) {
+        return;
+    }
+    // Frames still to come were drawn for the slot as it was: they are sent again for this one.
+    const std::vector<TimedIcon> later(next, shown_->cend());
+    if (paintsDirectly() &&
+        painter_->show(slot_.window, slot_.size, slot_.devicePixelRatio, onShow(*shown_))) {
+        painter_->showAhead(slot_.window, slot_.size, slot_.devicePixelRatio, later);
+    }
 }
 
 bool SystemTrayPresence::eventFilter(QObject* watched, QEvent* event) {

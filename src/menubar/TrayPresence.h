@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menubar/TimedIcon.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -30,7 +33,11 @@ public:
     // Called on the main thread for each click on the icon.
     std::function<void(Click click)> onClick;
 
+    // Shows `icon` now; icons given ahead that have not come on show yet are dropped.
     virtual void setIcon(const QIcon& icon) = 0;
+    // Shows each of `icons` at its time, after those given before, without the program waking for each.
+    // False when this tray cannot: the caller then hands each icon over at its time.
+    virtual bool setIconsAhead(const std::vector<TimedIcon>& /*icons*/) { return false; }
     virtual void setToolTip(const QString& text) = 0;
     // The menu the tray shows on a right click; owned by the caller.
     virtual void setContextMenu(QMenu* menu) = 0;
@@ -41,7 +48,8 @@ public:
 // The tray through QSystemTrayIcon. On an XEmbed tray, Qt's tray window is handed one icon that always
 // paints the frame on show, and a new frame is drawn straight into that window by an X11TrayPainter:
 // Qt's repaint of the window costs far more than the frame itself, eight times a second while the pea
-// animates. A StatusNotifierItem tray gets every new icon through Qt.
+// animates; frames handed over ahead are shown by the X server on its own clock. A StatusNotifierItem tray
+// gets every new icon through Qt.
 class SystemTrayPresence final : public QObject, public TrayPresence {
     Q_OBJECT
 
@@ -51,6 +59,7 @@ public:
     ~SystemTrayPresence() override;
 
     void setIcon(const QIcon& icon) override;
+    bool setIconsAhead(const std::vector<TimedIcon>& icons) override;
     void setToolTip(const QString& text) override;
     void setContextMenu(QMenu* menu) override;
     std::optional<QRect> geometry() const override;
@@ -74,12 +83,13 @@ private:
     SystemTrayPresence();
     // Qt's XEmbed tray window, once it exists.
     QWidget* embeddedWindow();
-    bool paintDirectly(const QIcon& icon);
+    // True when frames go straight into Qt's window.
+    bool paintsDirectly();
     void readSlot();
 
     QSystemTrayIcon icon_;
-    // The frame on show, which the icon Qt holds on an XEmbed tray paints.
-    std::shared_ptr<QIcon> shown_;
+    // The frame on show and those to come, which the icon Qt holds on an XEmbed tray paints.
+    std::shared_ptr<std::vector<TimedIcon>> shown_;
     QIcon following_;
     std::unique_ptr<X11TrayPainter> painter_;
     QPointer<QWidget> embedded_;

@@ -1,13 +1,14 @@
 #include "menubar/X11TrayPainter.h"
 
+#include "menubar/X11FrameQueue.h"
+
 #include <QImage>
 #include <QPainter>
-
-#include <xcb/render.h>
-#include <xcb/xcb.h>
-
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <xcb/render.h>
+#include <xcb/xcb.h>
 
 namespace halvrick {
 
@@ -56,7 +57,7 @@ bool takesImageRowsAsTheyAre(const xcb_setup_t* setup) {
 
 } // namespace
 
-std::unique_ptr<X11TrayPainter> X11TrayPainter::make(xcb_connection_t* connection) {
+std::unique_ptr<X11TrayPainter> X11TrayPainter::make(xcb_connection_t* connection, std::string display) {
     if (connection == nullptr || xcb_connection_has_error(connection) != 0 ||
         !takesImageRowsAsTheyAre(xcb_get_setup(connection))) {
         return nullptr;
@@ -94,11 +95,13 @@ std::unique_ptr<X11TrayPainter> X11TrayPainter::make(xcb_connection_t* connectio
             }
         }
     }
-    return std::unique_ptr<X11TrayPainter>(new X11TrayPainter(connection, std::move(formats)));
+    return std::unique_ptr<X11TrayPainter>(
+        new X11TrayPainter(connection, std::move(formats), std::move(display)));
 }
 
-X11TrayPainter::X11TrayPainter(xcb_connection_t* connection, std::unique_ptr<Formats> formats)
-    : connection_(connection), formats_(std::move(formats)) {}
+X11TrayPainter::X11TrayPainter(xcb_connection_t* connection, std::unique_ptr<Formats> formats,
+                               std::string display)
+    : connection_(connection), formats_(std::move(formats)), display_(std::move(display)) {}
 
 X11TrayPainter::~X11TrayPainter() {
     if (xcb_connection_has_error(connection_) == 0) {
@@ -108,35 +111,88 @@ X11TrayPainter::~X11TrayPainter() {
 }
 
 bool X11TrayPainter::show(std::uint32_t window, QSize size, double devicePixelRatio, const QIcon& icon) {
-    if (window == 0 || size.isEmpty() || icon.isNull() || !(devicePixelRatio > 0) ||
-        xcb_connection_has_error(connection_) != 0) {
+    dropFramesAhead();
+    if (!useWindow(window, size, devicePixelRatio)) {
         return false;
     }
-    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
-    if (!useWindow(window, pixels)) {
-        return false;
-    }
-    const auto known = icons_.find(icon.cacheKey());
-    const std::uint32_t picture =
-        known != icons_.end() ? known->second : upload(icon, size, devicePixelRatio);
+    const std::uint32_t picture = pictureOf(icon, size, devicePixelRatio);
     if (picture == 0) {
         return false;
     }
-    const auto width = static_cast<std::uint16_t>(pixels.width());
-    const auto height = static_cast<std::uint16_t>(pixels.height());
-    // Unchecked: a checked request waits in the connection's list until a later reply passes it, and the
-    // frames of an animation would pile up there. The window lives as long as Qt's widget for it.
-    if (!windowHasAlpha_) {
-        // Shows the parent's background again, under the icon's translucent pixels.
-        xcb_clear_area(connection_, 0, window_, 0, 0, width, height);
-    }
-    xcb_render_composite(connection_, windowHasAlpha_ ? XCB_RENDER_PICT_OP_SRC : XCB_RENDER_PICT_OP_OVER,
-                         picture, XCB_NONE, windowPicture_, 0, 0, 0, 0, 0, 0, width, height);
+    draw(connection_, picture);
     xcb_flush(connection_);
     return true;
 }
 
-bool X11TrayPainter::useWindow(std::uint32_t window, QSize pixels) {
+bool X11TrayPainter::showAhead(std::uint32_t window, QSize size, double devicePixelRatio,
+                               const std::vector<TimedIcon>& frames) {
+    if (!aheadWorks_ || !useWindow(window, size, devicePixelRatio)) {
+        return false;
+    }
+    if (icons_.size() + frames.size() > keptIcons) {
+        forgetIcons();
+    }
+    std::vector<std::uint32_t> pictures;
+    pictures.reserve(frames.size());
+    const std::size_t known = icons_.size();
+    for (const TimedIcon& frame : frames) {
+        pictures.push_back(pictureOf(frame.icon, size, devicePixelRatio));
+        if (pictures.back() == 0) {
+            return false;
+        }
+    }
+    if (icons_.size() != known) {
+        // The other connection names pictures made on this one: they must exist before its frames run.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    if (!ahead_) {
+        ahead_ = X11FrameQueue::open(display_, serverTime_);
+        if (!ahead_) {
+            aheadWorks_ = false;
+            return false;
+        }
+        serverTime_ = ahead_->serverTime();
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ahead_->waitUntil(frames[i].at);
+        draw(ahead_->connection(), pictures[i]);
+        aheadUntil_ = std::max(aheadUntil_, frames[i].at);
+    }
+    if (!ahead_->flush()) {
+        ahead_.reset();
+        aheadWorks_ = false;
+        return false;
+    }
+    return true;
+}
+
+void X11TrayPainter::draw(xcb_connection_t* connection, std::uint32_t picture) {
+    const auto width = static_cast<std::uint16_t>(pixels_.width());
+    const auto height = static_cast<std::uint16_t>(pixels_.height());
+    // Unchecked: a checked request waits in the connection's list until a later reply passes it, and the
+    // frames of an animation would pile up there. The window lives as long as Qt's widget for it.
+    if (!windowHasAlpha_) {
+        // Shows the parent's background again, under the icon's translucent pixels.
+        xcb_clear_area(connection, 0, window_, 0, 0, width, height);
+    }
+    xcb_render_composite(connection, windowHasAlpha_ ? XCB_RENDER_PICT_OP_SRC : XCB_RENDER_PICT_OP_OVER,
+                         picture, XCB_NONE, windowPicture_, 0, 0, 0, 0, 0, 0, width, height);
+}
+
+void X11TrayPainter::dropFramesAhead() {
+    // A frame whose time has just come may not have run yet, and would then cover what is drawn now.
+    constexpr auto late = std::chrono::milliseconds(250);
+    if (ahead_ && aheadUntil_ + late > Clock::now()) {
+        ahead_.reset();
+    }
+}
+
+bool X11TrayPainter::useWindow(std::uint32_t window, QSize size, double devicePixelRatio) {
+    if (window == 0 || size.isEmpty() || !(devicePixelRatio > 0) ||
+        xcb_connection_has_error(connection_) != 0) {
+        return false;
+    }
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     if (window == window_ && pixels == pixels_) {
         return true;
     }
@@ -164,6 +220,14 @@ bool X11TrayPainter::useWindow(std::uint32_t window, QSize pixels) {
     window_ = window;
     pixels_ = pixels;
     return true;
+}
+
+std::uint32_t X11TrayPainter::pictureOf(const QIcon& icon, QSize size, double devicePixelRatio) {
+    if (icon.isNull()) {
+        return 0;
+    }
+    const auto known = icons_.find(icon.cacheKey());
+    return known != icons_.end() ? known->second : upload(icon, size, devicePixelRatio);
 }
 
 std::uint32_t X11TrayPainter::upload(const QIcon& icon, QSize size, double devicePixelRatio) {
@@ -202,6 +266,8 @@ std::uint32_t X11TrayPainter::upload(const QIcon& icon, QSize size, double devic
 }
 
 void X11TrayPainter::forgetIcons() {
+    // Frames waiting there name these pictures.
+    dropFramesAhead();
     for (const auto& [key, picture] : icons_) {
         quietly(connection_, xcb_render_free_picture_checked(connection_, picture));
     }

@@ -22,12 +22,21 @@ public:
         this->icon = icon;
         ++iconsSet;
     }
+    bool setIconsAhead(const std::vector<TimedIcon>& icons) override {
+        if (takesIconsAhead) {
+            batchesAhead.push_back(icons.size());
+        }
+        return takesIconsAhead;
+    }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setContextMenu(QMenu* menu) override { this->menu = menu; }
     std::optional<QRect> geometry() const override { return std::nullopt; }
 
     QIcon icon;
     int iconsSet = 0;
+    bool takesIconsAhead = false;
+    // The number of icons in each batch handed ahead.
+    std::vector<std::size_t> batchesAhead;
     QString toolTip;
     QMenu* menu = nullptr;
 };

@@ -170,6 +170,28 @@ TEST_F(StatusItemControllerTest, TheTrayIsToldOfAFrameOnlyWhenWhatItShowsChanges
     EXPECT_EQ(tray->iconsSet - beforeFigure, 1);
 }
 
+// A tray that shows icons at their times holds the meltdown loop's next six seconds, and the program wakes
+// only to hand over more.
+TEST_F(StatusItemControllerTest, ATrayThatShowsIconsAtTheirTimesIsHandedTheLoopAhead) {
+    makeController();
+    tray->takesIconsAhead = true;
+    const int before = tray->iconsSet;
+    model->setForcedState(HeatState::meltdown);
+    EXPECT_EQ(tray->iconsSet - before, 1);
+    ASSERT_EQ(tray->batchesAhead.size(), 1U);
+    EXPECT_EQ(tray->batchesAhead.front(), 48U) << "a new face every frame for six seconds";
+    ASSERT_TRUE(frameTimer->isActive());
+    EXPECT_NEAR(frameTimer->interval, 5, 0.01);
+
+    frameTimer->fire();
+    EXPECT_EQ(tray->batchesAhead.size(), 2U);
+    EXPECT_EQ(tray->iconsSet - before, 1);
+
+    model->setForcedState(HeatState::chill);
+    EXPECT_EQ(tray->iconsSet - before, 2);
+    EXPECT_FALSE(frameTimer->isActive());
+}
+
 TEST_F(StatusItemControllerTest, DebugEnvironmentAlwaysOffersTheDebugItems) {
     debugEnvironment = true;
     makeController();

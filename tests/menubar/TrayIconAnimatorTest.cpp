@@ -6,10 +6,12 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace halvrick {
 namespace {
@@ -279,6 +281,137 @@ TEST_F(TrayIconAnimatorTest, WhatTheTrayHoldsAtEveryTickIsTheFrameOfThatTickDraw
             }
         }
     }
+}
+
+// A tray that shows icons at their times, on a clock the test moves by hand.
+class TrayIconAheadTest : public ::testing::Test {
+protected:
+    using Clock = TrayIconAnimator::Clock;
+    using Handed = std::pair<long long, qint64>;
+
+    void SetUp() override {
+        ASSERT_TRUE(qtTestAppReady());
+        animator.setIcon = [this](const QIcon& icon) { shown.push_back(icon.cacheKey()); };
+        animator.setIconsAhead = [this](const std::vector<TimedIcon>& icons) {
+            ++offers;
+            if (!takesAhead) {
+                return false;
+            }
+            batches.emplace_back();
+            for (const TimedIcon& icon : icons) {
+                batches.back().emplace_back(milliseconds(icon.at), icon.icon.cacheKey());
+            }
+            return true;
+        };
+    }
+
+    static long long milliseconds(Clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    }
+    void wait(double seconds) {
+        now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+
+    Clock::time_point now{};
+    FakeTimer* timer = new FakeTimer;
+    TrayIconAnimator animator{std::unique_ptr<RepeatingTimer>(timer), [this] { return now; }};
+    bool takesAhead = true;
+    int offers = 0;
+    std::vector<qint64> shown;
+    std::vector<std::vector<Handed>> batches;
+    const QIcon red = plainIcon(Qt::red);
+    const QIcon green = plainIcon(Qt::green);
+    const QIcon blue = plainIcon(Qt::blue);
+};
+
+TEST_F(TrayIconAheadTest, TheTrayGetsTheLoopsChangesForSixSecondsInOneGoAndMoreBeforeTheyRunOut) {
+    animator.show({red, red, green});
+    EXPECT_EQ(shown, std::vector<qint64>{red.cacheKey()});
+    ASSERT_EQ(batches.size(), 1u);
+    // Red holds two frames, green one: changes at 250 ms, 375 ms, 625 ms...
+    const std::vector<Handed>& first = batches.front();
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(first[0], Handed(250, green.cacheKey()));
+    EXPECT_EQ(first[1], Handed(375, red.cacheKey()));
+    EXPECT_EQ(first[2], Handed(625, green.cacheKey()));
+    EXPECT_EQ(first.back(), Handed(6000, red.cacheKey()));
+    EXPECT_DOUBLE_EQ(timer->interval, 5) << "woken a second before the tray runs out";
+    EXPECT_TRUE(animator.playsAhead());
+
+    wait(0.3);
+    EXPECT_EQ(animator.frameIndex(), 2u);
+    wait(0.1);
+    EXPECT_EQ(animator.frameIndex(), 0u);
+
+    wait(4.6);
+    timer->fire();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1].front(), Handed(6250, green.cacheKey())) << "the beat goes on where it was";
+    EXPECT_GE(batches[1].back().first, 11000);
+    EXPECT_EQ(shown.size(), 1u) << "the tray showed every change itself";
+
+    // A wake an hour late (a machine that slept): the beat starts again now, with no hour of changes.
+    wait(3600);
+    timer->fire();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[2].front().first, milliseconds(now));
+    EXPECT_LE(batches[2].size(), batches[0].size() + 1);
+}
+
+TEST_F(TrayIconAheadTest, ANewLoopOrARedrawnFrameIsToldAfreshAndTheSameFramesAreNot) {
+    animator.show({red, green});
+    wait(0.3);
+    ASSERT_EQ(animator.frameIndex(), 0u) << "red again since 250 ms";
+
+    animator.replaceFrames({red, green});
+    EXPECT_EQ(batches.size(), 1u);
+    EXPECT_EQ(shown.size(), 1u);
+
+    // Red redrawn as blue: the frame on show is redrawn and the run it is in ends when it would have.
+    animator.replaceFrames({blue, green});
+    EXPECT_EQ(shown.back(), blue.cacheKey());
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1].front(), Handed(375, green.cacheKey()));
+
+    // A loop that starts with the icon told last is still told: what the tray holds goes.
+    animator.show({blue, red});
+    EXPECT_EQ(shown, (std::vector<qint64>{red.cacheKey(), blue.cacheKey(), blue.cacheKey()}));
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[2].front(), Handed(425, red.cacheKey()));
+
+    animator.show({green});
+    EXPECT_EQ(shown.back(), green.cacheKey());
+    EXPECT_FALSE(animator.isAnimating());
+    EXPECT_FALSE(animator.playsAhead());
+}
+
+TEST_F(TrayIconAheadTest, ATrayThatCannotTakeIconsAheadIsHandedEachAtItsTime) {
+    takesAhead = false;
+    animator.show({red, green});
+    EXPECT_FALSE(animator.playsAhead());
+    EXPECT_DOUBLE_EQ(timer->interval, 0.125);
+    wait(0.125);
+    timer->fire();
+    EXPECT_EQ(shown.back(), green.cacheKey());
+    EXPECT_EQ(offers, 1) << "asked again only once a loop";
+
+    // Its window has come: from the loop's next start on, the tray holds the loop.
+    takesAhead = true;
+    wait(0.125);
+    timer->fire();
+    EXPECT_EQ(offers, 2);
+    EXPECT_EQ(shown.back(), red.cacheKey());
+    EXPECT_TRUE(animator.playsAhead());
+    EXPECT_DOUBLE_EQ(timer->interval, 5);
+
+    // It takes no more: frame by frame again, from the one on show.
+    takesAhead = false;
+    wait(5.06);
+    timer->fire();
+    EXPECT_FALSE(animator.playsAhead());
+    EXPECT_EQ(shown.back(), red.cacheKey()) << "red since 5.25 s, told afresh";
+    EXPECT_DOUBLE_EQ(timer->interval, 0.125);
+    EXPECT_EQ(shown.size(), 4u);
 }
 
 } // namespace

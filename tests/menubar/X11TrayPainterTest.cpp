@@ -5,13 +5,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <optional>
-
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace halvrick {
@@ -38,7 +37,7 @@ protected:
         connection_ = xcb_connect(display_.c_str(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection_), 0);
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        painter_ = X11TrayPainter::make(connection_);
+        painter_ = X11TrayPainter::make(connection_, display_);
         ASSERT_NE(painter_, nullptr) << "the server has XRender";
     }
 
@@ -98,6 +97,18 @@ protected:
         std::memcpy(&value, xcb_get_image_data(reply), sizeof value);
         std::free(reply);
         return value;
+    }
+
+    // Until the pixel is `expected` (frames ahead are drawn by the server over another connection).
+    bool becomes(xcb_window_t window, std::uint32_t expected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((pixel(window, 5, 10) & 0xffffff) != expected) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
 
     static void expectColour(std::uint32_t actual, std::uint32_t expected, bool withAlpha, const char* what) {
@@ -177,6 +188,32 @@ TEST_F(X11TrayPainterTest, AResizedOrOtherWindowGetsTheFramesAgainAndAGoneOneNon
     EXPECT_FALSE(painter_->show(gone, {22, 22}, 1, icon));
     EXPECT_FALSE(painter_->show(0, {22, 22}, 1, icon));
     EXPECT_FALSE(painter_->show(slot, {0, 0}, 1, icon));
+    EXPECT_EQ(xcb_connection_has_error(connection_), 0);
+}
+
+TEST_F(X11TrayPainterTest, FramesAheadComeOnShowAtTheirTimesAfterThoseWaitingUntilAFrameShownNowDropsThem) {
+    using namespace std::chrono_literals;
+    const xcb_window_t slot = window(blue);
+    const QSize size(22, 22);
+    const QIcon redIcon = halves(red, red);
+    const QIcon yellowIcon = halves(yellow, yellow);
+    ASSERT_TRUE(painter_->show(slot, size, 1, redIcon));
+
+    const auto queued = std::chrono::steady_clock::now();
+    ASSERT_TRUE(painter_->showAhead(slot, size, 1, {{queued + 400ms, yellowIcon}}));
+    EXPECT_TRUE(becomes(slot, 0xffff00));
+    EXPECT_GE(std::chrono::steady_clock::now() - queued, 400ms) << "not before its time";
+
+    // A frame an hour away holds back the frames handed after it...
+    const auto now = std::chrono::steady_clock::now();
+    ASSERT_TRUE(painter_->showAhead(slot, size, 1, {{now + 1h, redIcon}}));
+    // ...until a frame shown now drops it: the next frame, already due, comes at once.
+    ASSERT_TRUE(painter_->show(slot, size, 1, halves(Qt::white, Qt::white)));
+    ASSERT_TRUE(painter_->showAhead(slot, size, 1, {{now - 1s, redIcon}}));
+    EXPECT_TRUE(becomes(slot, 0xff0000));
+    EXPECT_EQ(painter_->iconsOnServer(), 3U);
+
+    EXPECT_FALSE(painter_->showAhead(0, size, 1, {{now, redIcon}}));
     EXPECT_EQ(xcb_connection_has_error(connection_), 0);
 }
 
