@@ -58,11 +58,17 @@ void WorkerQueue::run(std::stop_token stop) {
     // Linux thread names hold at most 15 bytes.
     ::pthread_setname_np(::pthread_self(), threadName_.substr(0, 15).c_str());
     lowerPriority(niceness_);
-    while (!stop.stop_requested()) {
+    // Under the lock, a stop comes before the worker's check of it or after its wait has begun.
+    const std::stop_callback wakeOnStop(stop, [this] {
+        const std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    });
+    while (true) {
         std::function<void(std::stop_token)> task;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return !pending_.empty(); })) {
+            wake_.wait(lock, [&] { return stop.stop_requested() || !pending_.empty(); });
+            if (stop.stop_requested()) {
                 return;
             }
             task = std::move(pending_.front());

@@ -69,7 +69,9 @@ private:
     // Lives on the queue's own thread and outlasts the worker, so results always have a live target.
     QObject receiver_;
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    // Not condition_variable_any: its notify holds an inner lock that the woken worker then waits for, a
+    // second wake-up for every job.
+    std::condition_variable wake_;
     std::deque<std::function<void(std::stop_token)>> pending_;
     std::jthread thread_;
 };
