@@ -23,7 +23,8 @@ Date systemNow() {
 MachineSampler::MachineSampler()
     : MachineSampler(std::make_unique<LinuxMachineReadings>(
                          "/proc", std::vector<std::string>{QDir::homePath().toStdString(), "/"}),
-                     std::make_unique<QtRepeatingTimer>(), systemNow, std::chrono::steady_clock::now) {}
+                     std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), systemNow,
+                     std::chrono::steady_clock::now) {}
 
 MachineSampler::MachineSampler(std::unique_ptr<MachineReadings> readings,
                                std::unique_ptr<RepeatingTimer> timer, WallClock wallClock,

@@ -72,7 +72,7 @@ ProcessSampler::ProcessSampler(Sources sources)
         applications_ = [watcher = watcher_.get()] { return watcher->current(); };
     }
     if (!timer_) {
-        timer_ = std::make_unique<QtRepeatingTimer>();
+        timer_ = std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds);
     }
     if (!executor_) {
         executor_ = [](QObject*, std::function<void()> job, std::function<void()> done) {

@@ -24,7 +24,8 @@ std::uint64_t growth(std::uint64_t now, std::uint64_t before) {
 
 SystemSampler::SystemSampler()
     : SystemSampler(std::make_unique<ProcTickReader>(), std::make_unique<SysfsThermalSource>(),
-                    std::make_unique<QtRepeatingTimer>(), std::make_unique<QtRepeatingTimer>(), systemNow) {}
+                    std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds),
+                    std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), systemNow) {}
 
 SystemSampler::SystemSampler(std::unique_ptr<TickReader> tickReader,
                              std::unique_ptr<ThermalSource> thermalSource,
