@@ -14,10 +14,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace halvrick {
@@ -55,6 +57,10 @@ public:
 
     void pass(bool input) override {
         monotonic_ += 1;
+        // The server reads its idle counter when it gets to the question, a few milliseconds late on a
+        // busy machine, and later for one question than another: ticks as close together as that could
+        // take an earlier input for one that came between them. Real ticks are a second apart.
+        std::this_thread::sleep_for(halfTick);
         if (input) {
             QProcess xdotool;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -68,6 +74,7 @@ public:
             ASSERT_TRUE(xdotool.waitForFinished(30000));
             ASSERT_EQ(xdotool.exitCode(), 0);
         }
+        std::this_thread::sleep_for(halfTick);
     }
     Date now() const override { return wall_.now(); }
     std::unique_ptr<IdleReader> reader() override {
@@ -78,6 +85,8 @@ public:
     }
 
 private:
+    static constexpr auto halfTick = std::chrono::milliseconds(100);
+
     std::string name_;
     SystemTimeSource wall_;
     double monotonic_ = 1000;
