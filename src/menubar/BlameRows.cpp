@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace halvrick {
 
@@ -78,6 +79,11 @@ BlameRow::BlameRow(const AppKey& key, AppDirectory& apps, QWidget* parent)
             }
         });
         row->addWidget(ignore_);
+    } else {
+        // As tall as the rows with buttons, or the list changes height, and an open window its size, as
+        // the system moves in and out of it.
+        const std::unique_ptr<QToolButton> probe(smallButton(QStringLiteral("Ignore"), nullptr));
+        row->addStrut(probe->sizeHint().height());
     }
 
     if (key.kind == AppKey::Kind::app) {

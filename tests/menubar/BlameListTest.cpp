@@ -68,6 +68,14 @@ TEST_F(BlameListTest, RowsFollowTheTopApplicationsAndSayWhenTheyMoved) {
     EXPECT_EQ(list->rows().size(), order.size()) << "a key that left the list loses its row";
 }
 
+TEST_F(BlameListTest, TheSystemRowIsAsTallAsTheRowsWithButtons) {
+    heatUp();
+    list->refresh(ThermalLevel::nominal);
+    ASSERT_NE(row(AppKey::system()), nullptr);
+    ASSERT_NE(row(fakes::app("Compiler")), nullptr);
+    EXPECT_EQ(row(AppKey::system())->sizeHint().height(), row(fakes::app("Compiler"))->sizeHint().height());
+}
+
 TEST_F(BlameListTest, FiguresAloneMoveNoRow) {
     heatUp();
     list->refresh(ThermalLevel::nominal);
