@@ -67,13 +67,14 @@ std::optional<ProcStat> readStat(const std::string& path) {
     }
 }
 
-std::optional<long long> readSchedNanoseconds(const std::string& path) {
+std::optional<SchedStat> readSchedStat(const std::string& path) {
     std::ifstream file(path);
-    long long nanoseconds = 0;
-    if (!(file >> nanoseconds)) {
+    SchedStat stat;
+    long long waited = 0;
+    if (!(file >> stat.nanoseconds >> waited >> stat.slices)) {
         return std::nullopt;
     }
-    return nanoseconds;
+    return stat;
 }
 
 TreeTime treeTime(pid_t root) {
@@ -93,6 +94,7 @@ TreeTime treeTime(pid_t root) {
         pending.pop_back();
         for (const auto& [tid, thread] : threadTimes(pid)) {
             result.nanoseconds += thread.nanoseconds;
+            result.slices += thread.slices;
         }
         const auto [first, last] = children.equal_range(pid);
         for (auto it = first; it != last; ++it) {
@@ -110,9 +112,9 @@ std::map<pid_t, ThreadTime> threadTimes(pid_t pid) {
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         if (const auto tid = numericName(entry.path())) {
             const auto stat = readStat(entry.path().string() + "/stat");
-            const auto nanoseconds = readSchedNanoseconds(entry.path().string() + "/schedstat");
-            if (stat && nanoseconds) {
-                result[*tid] = {stat->name, *nanoseconds};
+            const auto sched = readSchedStat(entry.path().string() + "/schedstat");
+            if (stat && sched) {
+                result[*tid] = {stat->name, sched->nanoseconds, sched->slices};
             }
         }
     }

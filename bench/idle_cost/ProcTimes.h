@@ -17,14 +17,21 @@ struct ProcStat {
 // One /proc/<pid>/stat or /proc/<pid>/task/<tid>/stat; nothing when it is gone or unreadable.
 std::optional<ProcStat> readStat(const std::string& path);
 
-// Nanoseconds a thread has spent on a CPU: the first field of /proc/<pid>/task/<tid>/schedstat, exact
-// where stat's utime and stime count whole 10 ms ticks. Nothing when it is gone or unreadable.
-std::optional<long long> readSchedNanoseconds(const std::string& path);
+// Of /proc/<pid>/task/<tid>/schedstat: the nanoseconds a thread has spent on a CPU, exact where stat's
+// utime and stime count whole 10 ms ticks, and the times it was put on a CPU. Where each wake-up costs
+// far more than the work it does (a virtual machine), the second tells apart what the first cannot.
+// Nothing when it is gone or unreadable.
+struct SchedStat {
+    long long nanoseconds = 0;
+    long long slices = 0;
+};
+std::optional<SchedStat> readSchedStat(const std::string& path);
 
 // A process with its live descendants: the time on CPU of each of their live threads. Threads and
 // processes that end inside a window take their time with them (the app's threads live as long as it).
 struct TreeTime {
     long long nanoseconds = 0;
+    long long slices = 0;
     std::size_t descendants = 0;
 };
 // Throws when the process itself is gone.
@@ -34,6 +41,7 @@ TreeTime treeTime(pid_t root);
 struct ThreadTime {
     std::string name;
     long long nanoseconds = 0;
+    long long slices = 0;
 };
 std::map<pid_t, ThreadTime> threadTimes(pid_t pid);
 

@@ -217,17 +217,21 @@ Arguments parseArguments(int argc, char** argv) {
 struct Usage {
     double seconds = 0;
     double percentOfCore = 0;
+    // Times a thread was put on a CPU, a second.
+    double wakesPerSecond = 0;
     double msPerSecond() const { return percentOfCore * 10; }
 };
 
-Usage usage(long long nanoseconds, double elapsed) {
-    const double seconds = static_cast<double>(nanoseconds) / 1e9;
-    return {seconds, elapsed > 0 ? seconds / elapsed * 100.0 : 0.0};
+Usage usage(const TreeTime& before, const TreeTime& after, double elapsed) {
+    const double seconds = static_cast<double>(after.nanoseconds - before.nanoseconds) / 1e9;
+    const auto slices = static_cast<double>(after.slices - before.slices);
+    return {seconds, elapsed > 0 ? seconds / elapsed * 100.0 : 0.0, elapsed > 0 ? slices / elapsed : 0.0};
 }
 
 struct ThreadGain {
     std::string name;
     long long nanoseconds = 0;
+    long long slices = 0;
     int threads = 0;
 };
 
@@ -240,6 +244,7 @@ std::vector<ThreadGain> threadGains(const std::map<pid_t, ThreadTime>& before,
         ThreadGain& gain = byName[thread.name];
         gain.name = thread.name;
         gain.nanoseconds += thread.nanoseconds - (earlier == before.end() ? 0 : earlier->second.nanoseconds);
+        gain.slices += thread.slices - (earlier == before.end() ? 0 : earlier->second.slices);
         gain.threads += 1;
     }
     std::vector<ThreadGain> sorted;
@@ -435,8 +440,8 @@ Phase measure(const std::string& name, double target, double addedBusy, Clock::d
     phase.resident = residentKiB(app.pid());
     top.stop();
     phase.machineBusy = busyPercent(machineBefore, machineAfter);
-    phase.app = usage(appAfter.nanoseconds - appBefore.nanoseconds, phase.elapsed);
-    phase.top = usage(topAfter.nanoseconds - topBefore.nanoseconds, phase.elapsed);
+    phase.app = usage(appBefore, appAfter, phase.elapsed);
+    phase.top = usage(topBefore, topAfter, phase.elapsed);
     phase.threads = threadGains(threadsBefore, threadsAfter);
     return phase;
 }
@@ -451,9 +456,11 @@ void printPhase(const Phase& phase) {
         std::printf("note: other programs kept the machine busier than this phase makes it: these are not the\n"
                     "      figures of a quiet machine\n");
     }
-    std::printf("%-16s %12s %10s\n", "", "CPU ms", "ms/s");
-    std::printf("%-16s %12.3f %10.3f\n", "halvrick", phase.app.seconds * 1000, phase.app.msPerSecond());
-    std::printf("%-16s %12.3f %10.3f\n", "top -b -d 1", phase.top.seconds * 1000, phase.top.msPerSecond());
+    std::printf("%-16s %12s %10s %10s\n", "", "CPU ms", "ms/s", "wakes/s");
+    std::printf("%-16s %12.3f %10.3f %10.2f\n", "halvrick", phase.app.seconds * 1000, phase.app.msPerSecond(),
+                phase.app.wakesPerSecond);
+    std::printf("%-16s %12.3f %10.3f %10.2f\n", "top -b -d 1", phase.top.seconds * 1000, phase.top.msPerSecond(),
+                phase.top.wakesPerSecond);
     if (phase.bubble) {
         std::printf("bubble on show:  %.1f s at %.3f ms/s (target: at most %.0f ms/s): %s\n",
                     phase.bubbleSeconds, phase.bubble->msPerSecond(), headsUpTargetMsPerSecond,
@@ -497,10 +504,12 @@ void printPhase(const Phase& phase) {
     } else {
         std::printf("longest main-thread stall from sampling: not reported (this build does not time it)\n");
     }
-    std::printf("halvrick threads (CPU ms in the window, by name):\n");
+    std::printf("halvrick threads (CPU ms and wakes a second in the window, by name):\n");
     for (const ThreadGain& gain : phase.threads) {
-        std::printf("  %-18s %10.3f  (%d thread%s)\n", gain.name.c_str(),
-                    static_cast<double>(gain.nanoseconds) / 1e6, gain.threads, gain.threads == 1 ? "" : "s");
+        std::printf("  %-18s %10.3f %8.2f  (%d thread%s)\n", gain.name.c_str(),
+                    static_cast<double>(gain.nanoseconds) / 1e6,
+                    phase.elapsed > 0 ? static_cast<double>(gain.slices) / phase.elapsed : 0.0, gain.threads,
+                    gain.threads == 1 ? "" : "s");
     }
 }
 
@@ -552,22 +561,22 @@ std::unique_ptr<RunningApp> startApp(const Arguments& arguments, PrivateDesktop&
 Phase headsUpPhase(RunningApp& app, PrivateDesktop& desktop, const WorkFolder& work) {
     const long online = onlineCores();
     const Crowd spike(static_cast<std::size_t>(online), Crowd::Kind::spinning);
-    std::optional<std::pair<Clock::time_point, long long>> shown;
-    std::optional<std::pair<Clock::time_point, long long>> gone;
+    std::optional<std::pair<Clock::time_point, TreeTime>> shown;
+    std::optional<std::pair<Clock::time_point, TreeTime>> gone;
     Phase phase = measure("a spike on all " + std::to_string(online) +
                               " cores, until its heads-up bubble has come and gone",
                           0, 100, headsUpTimeout, app.child, desktop, work, app.log, [&] {
                               const bool open = desktop.probe().appWindows(appClass).otherWindow;
                               if (open && !shown) {
-                                  shown.emplace(Clock::now(), treeTime(app.child.pid()).nanoseconds);
+                                  shown.emplace(Clock::now(), treeTime(app.child.pid()));
                               } else if (!open && shown && !gone) {
-                                  gone.emplace(Clock::now(), treeTime(app.child.pid()).nanoseconds);
+                                  gone.emplace(Clock::now(), treeTime(app.child.pid()));
                               }
                               return !gone;
                           });
     if (shown && gone) {
         phase.bubbleSeconds = std::chrono::duration<double>(gone->first - shown->first).count();
-        phase.bubble = usage(gone->second - shown->second, phase.bubbleSeconds);
+        phase.bubble = usage(shown->second, gone->second, phase.bubbleSeconds);
     }
     return phase;
 }
@@ -636,6 +645,8 @@ Round runRound(const Arguments& arguments, int round) {
 
 int run(const Arguments& arguments) {
     catchStopSignals();
+    // A phase at a time as it ends, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("idle cost of %s: %d round%s of %d s phases\n", arguments.program.c_str(), arguments.rounds,
                 arguments.rounds == 1 ? "" : "s", arguments.seconds);
     std::printf("counted: nanoseconds on CPU of every live thread of each process and its live descendants "
@@ -673,6 +684,14 @@ int run(const Arguments& arguments) {
         } else {
             std::printf("  bubble <= %.0f ms/s\n", headsUpTargetMsPerSecond);
         }
+        std::printf("  %-50s", "  wakes a second: halvrick / top");
+        for (const Round& round : rounds) {
+            const Phase& phase = round.phases[i];
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%.2f / %.2f", phase.app.wakesPerSecond, phase.top.wakesPerSecond);
+            std::printf(" %20s", cell);
+        }
+        std::printf("\n");
         if (first.versus || first.bubble) {
             std::printf("  %-50s", first.versus ? "  of the tray's rest" : "  while the bubble was on show");
             for (const Round& round : rounds) {
