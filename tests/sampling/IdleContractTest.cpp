@@ -60,7 +60,7 @@ public:
         // The server reads its idle counter when it gets to the question, a few milliseconds late on a
         // busy machine, and later for one question than another: ticks as close together as that could
         // take an earlier input for one that came between them. Real ticks are a second apart.
-        std::this_thread::sleep_for(halfTick);
+        std::this_thread::sleep_for(serverCatchUp);
         if (input) {
             QProcess xdotool;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -74,7 +74,7 @@ public:
             ASSERT_TRUE(xdotool.waitForFinished(30000));
             ASSERT_EQ(xdotool.exitCode(), 0);
         }
-        std::this_thread::sleep_for(halfTick);
+        std::this_thread::sleep_for(serverCatchUp);
     }
     Date now() const override { return wall_.now(); }
     std::unique_ptr<IdleReader> reader() override {
@@ -85,7 +85,8 @@ public:
     }
 
 private:
-    static constexpr auto halfTick = std::chrono::milliseconds(100);
+    // Time for the server to take the tick in before and after the input, far below a real tick.
+    static constexpr auto serverCatchUp = std::chrono::milliseconds(100);
 
     std::string name_;
     SystemTimeSource wall_;
