@@ -83,12 +83,11 @@ std::unique_ptr<X11FrameQueue> X11FrameQueue::open(const std::string& display, s
     const Clock::time_point before = Clock::now();
     const auto value = reply(
         xcb_sync_query_counter_reply(connection, xcb_sync_query_counter(connection, serverTime), nullptr));
-    const Clock::time_point after = Clock::now();
     if (!value) {
         return fail();
     }
     return std::unique_ptr<X11FrameQueue>(new X11FrameQueue(
-        connection, serverTime, int64Of(value->counter_value), before + (after - before) / 2));
+        connection, serverTime, int64Of(value->counter_value), before));
 }
 
 X11FrameQueue::X11FrameQueue(xcb_connection_t* connection, std::uint32_t serverTime, std::int64_t serverMs,
@@ -100,7 +99,9 @@ X11FrameQueue::~X11FrameQueue() {
 }
 
 void X11FrameQueue::waitUntil(Clock::time_point at) {
-    const auto ahead = std::chrono::ceil<std::chrono::milliseconds>(at - askedAt_).count();
+    // The counter showed serverMs_, whole milliseconds, at some moment after askedAt_: it reaches a value
+    // k milliseconds on no sooner than k - 1 ms after askedAt_. One more, and no frame comes early.
+    const auto ahead = std::chrono::ceil<std::chrono::milliseconds>(at - askedAt_).count() + 1;
     xcb_sync_waitcondition_t condition{};
     condition.trigger.counter = serverTime_;
     condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;

@@ -40,7 +40,7 @@ private:
 
     xcb_connection_t* connection_;
     std::uint32_t serverTime_;
-    // The server's clock read once: its milliseconds at the given moment of ours.
+    // The server's clock read once: its milliseconds, read no sooner than the given moment of ours.
     std::int64_t serverMs_;
     Clock::time_point askedAt_;
 };
