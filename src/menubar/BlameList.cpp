@@ -50,7 +50,6 @@ bool BlameList::refresh(ThermalLevel thermal) {
         }
     }
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->removeWidget(systemParts_);
     int position = 0;
     bool partsShown = false;
     for (const AppShare& entry : top) {
@@ -69,22 +68,32 @@ bool BlameList::refresh(ThermalLevel thermal) {
         }
         row->refresh(entry, culprit && culprit->app == entry.app, blame_.confirmingQuit() == entry.app,
                      blame_.isLeaving(entry.app));
-        if (column->indexOf(row) != position) {
-            column->removeWidget(row);
-            column->insertWidget(position, row);
-            moved = true;
-        }
+        moved = place(row, position) || moved;
         row->show();
         ++position;
         if (entry.app.kind == AppKey::Kind::system && !blame_.systemParts().empty()) {
-            column->insertWidget(position++, systemParts_);
+            // Moved only when out of place: every move lays the whole window out again.
+            place(systemParts_, position++);
             systemParts_->refresh(blame_.systemParts(), thermal);
             partsShown = true;
         }
     }
+    if (!partsShown) {
+        column->removeWidget(systemParts_);
+    }
     systemParts_->setVisible(partsShown);
     setVisible(!top.empty());
     return moved;
+}
+
+bool BlameList::place(QWidget* widget, int position) {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (column->indexOf(widget) == position) {
+        return false;
+    }
+    column->removeWidget(widget);
+    column->insertWidget(position, widget);
+    return true;
 }
 
 std::vector<AppKey> BlameList::rowOrder() const {

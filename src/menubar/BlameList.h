@@ -39,6 +39,9 @@ public:
     std::vector<AppKey> rowOrder() const;
 
 private:
+    // Puts `widget` at `position` in the column; whether it had to move.
+    bool place(QWidget* widget, int position);
+
     BlameModel& blame_;
     AppDirectory& apps_;
     std::map<AppKey, BlameRow*> rows_;

@@ -4,12 +4,27 @@
 #include "menubar/BlameRows.h"
 #include "model/Copy.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QToolButton>
 #include <memory>
 
 namespace halvrick::shelltest {
 namespace {
+
+// Counts the relayouts a widget is asked for.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+};
 
 // The list alone, refreshed by hand as its host does.
 class BlameListTest : public ShellTest {
@@ -153,6 +168,15 @@ TEST_F(BlameListTest, TheSystemsPartsStandUnderTheSystemRowOnceKnown) {
     EXPECT_EQ(list->systemParts().rowCount(), 1);
     const auto* layout = list->layout();
     const int system = layout->indexOf(row(AppKey::system()));
+    EXPECT_EQ(layout->indexOf(&list->systemParts()), system + 1);
+
+    // A refresh that moves nothing lays nothing out again: each layout of the list is one of its window.
+    QCoreApplication::sendPostedEvents();
+    list->layout()->activate();
+    LayoutRequests requests(*list);
+    EXPECT_FALSE(list->refresh(ThermalLevel::nominal));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(layout->indexOf(&list->systemParts()), system + 1);
 }
 
