@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -85,28 +86,56 @@ private:
     Theme::Tone tone_;
 };
 
-// The size a figure label keeps: its text's.
-void fitToText(QLabel& label) {
-    const QSize hint = label.sizeHint();
-    if (label.minimumSize() != hint || label.maximumSize() != hint) {
-        label.setFixedSize(hint);
-    }
-}
-
-// A figure label's text takes another size in another font or style.
+// Keeps a figure label fixed at the size of the widest text it has shown: a QLabel's size hint is never
+// below its minimum width, so the label grows and never shrinks. Measuring shapes the text three times
+// over, and a figure comes back often (a load of 3 %, then 4 %, then 3 % again), so the texts known to fit
+// are kept; another font or style measures them anew.
 class FigureKeeper : public QObject {
 public:
-    explicit FigureKeeper(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+    explicit FigureKeeper(QLabel* label) : QObject(label), label_(*label) {
+        label->installEventFilter(this);
+        fit();
+    }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    // The label's keeper, made on first use.
+    static FigureKeeper& of(QLabel& label) {
+        for (QObject* child : label.children()) {
+            if (auto* keeper = dynamic_cast<FigureKeeper*>(child)) {
+                return *keeper;
+            }
+        }
+        return *new FigureKeeper(&label);
+    }
+
+    void fit() {
+        const QString text = label_.text();
+        if (fitting_.contains(text)) {
+            return;
+        }
+        if (fitting_.size() >= maxKept) {
+            fitting_.clear();
+        }
+        const QSize hint = label_.sizeHint();
+        if (label_.minimumSize() != hint || label_.maximumSize() != hint) {
+            label_.setFixedSize(hint);
+        }
+        fitting_.insert(text);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            fitting_.clear();
             // Measured once the label itself has taken the change.
-            auto* label = static_cast<QLabel*>(watched);
-            QMetaObject::invokeMethod(
-                this, [label] { fitToText(*label); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
         }
         return false;
     }
+
+private:
+    static constexpr qsizetype maxKept = 128;
+
+    QLabel& label_;
+    QSet<QString> fitting_;
 };
 
 } // namespace
@@ -208,8 +237,7 @@ void Theme::setTextIfChanged(QLabel& label, const QString& text) {
 
 QLabel* Theme::figureLabel(QWidget* parent, TextStyle style, Tone tone) {
     QLabel* made = label(parent, style, tone);
-    new FigureKeeper(made);
-    fitToText(*made);
+    FigureKeeper::of(*made);
     return made;
 }
 
@@ -218,7 +246,7 @@ void Theme::setFigureText(QLabel& label, const QString& text) {
         return;
     }
     label.setText(text);
-    fitToText(label);
+    FigureKeeper::of(label).fit();
 }
 
 } // namespace halvrick

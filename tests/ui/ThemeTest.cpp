@@ -3,6 +3,7 @@
 #include "QtTestApp.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -66,6 +67,32 @@ TEST_F(ThemeTest, ToneLabelsFollowTheContrastSetting) {
     EXPECT_GT(label->palette().color(QPalette::WindowText).alphaF(), before.alphaF());
     Theme::setIncreaseContrast(false);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), before);
+}
+
+// A figure label holds the widest text it has shown, so figures that come back cost no layout, and it
+// measures again in a new font.
+TEST_F(ThemeTest, FigureLabelsGrowToTheirWidestTextInTheirCurrentFont) {
+    std::unique_ptr<QLabel> label(Theme::figureLabel(nullptr, TextStyle::caption));
+    const auto shown = [&label](const QString& text) {
+        Theme::setFigureText(*label, text);
+        EXPECT_EQ(label->minimumSize(), label->maximumSize()) << text.toStdString();
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(text)) << text.toStdString();
+        return label->size();
+    };
+    const QSize narrow = shown(QStringLiteral("1%"));
+    const QSize wide = shown(QStringLiteral("100%"));
+    EXPECT_GT(wide.width(), narrow.width());
+    EXPECT_EQ(shown(QStringLiteral("1%")), wide);
+    EXPECT_EQ(shown(QStringLiteral("100%")), wide);
+
+    QFont larger = label->font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    label->setFont(larger);
+    QCoreApplication::processEvents();
+    EXPECT_GE(label->width(), QFontMetrics(larger).horizontalAdvance(QStringLiteral("100%")))
+        << "the text on show, measured again";
+    shown(QStringLiteral("1%"));
+    EXPECT_GT(shown(QStringLiteral("100%")).width(), wide.width()) << "a text shown before, measured again";
 }
 
 TEST_F(ThemeTest, ContrastRatios) {
