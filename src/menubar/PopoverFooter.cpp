@@ -61,7 +61,8 @@ std::vector<MenuRow> moreMenuRows(const MenuSnapshot& snapshot, bool includeDebu
 PopoverFooter::PopoverFooter(AppModel& model, PopoverActions actions, bool showsDebug, QWidget* parent)
     : QWidget(parent), model_(model), actions_(std::move(actions)), showsDebug_(showsDebug),
       debugItems_(model, DebugMenuItems::Host::popover, nullptr),
-      refresher_(new CoalescedRefresh(*this, [this] { refresh(); })) {
+      refresher_(new CoalescedRefresh(*this, [this] { refresh(); })),
+      shareRefresher_(new CoalescedRefresh(*this, [this] { refreshShare(); })) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
@@ -85,18 +86,24 @@ PopoverFooter::PopoverFooter(AppModel& model, PopoverActions actions, bool shows
     paintSymbols();
 
     for (const auto signal :
-         {&AppModel::ownShareChanged, &AppModel::restPhaseChanged, &AppModel::coolDownChanged,
+         {&AppModel::restPhaseChanged, &AppModel::coolDownChanged,
           &AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
           &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.blame(), &BlameModel::ignoredNamesChanged, this, [this] { refresher_->request(); });
+    // The share changes with every sweep; the menu's rows seldom.
+    connect(&model_, &AppModel::ownShareChanged, this, [this] { shareRefresher_->request(); });
     refresh();
 }
 
-void PopoverFooter::refresh() {
+void PopoverFooter::refreshShare() {
     Theme::setFigureText(*ownShare_, QString::fromStdString("Me: " + Copy::percent(model_.ownShare()) +
                                                             ". I'm not the problem."));
+}
+
+void PopoverFooter::refresh() {
+    refreshShare();
     moreMenu_->setRows(
         moreMenuRows(MenuSnapshot::of(model_), showsDebug_ || model_.debugUnlocked(), Updater::shared().hasSource()));
 }

@@ -50,6 +50,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void refreshShare();
     void perform(const MenuRow& row);
     void paintSymbols();
 
@@ -59,6 +60,7 @@ private:
     DebugMenuItems debugItems_;
     // Owned by the footer.
     CoalescedRefresh* refresher_;
+    CoalescedRefresh* shareRefresher_;
     QLabel* ownShare_;
     QToolButton* settings_;
     QToolButton* more_;
