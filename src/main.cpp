@@ -13,7 +13,6 @@
 #include "model/LaunchOptions.h"
 #include "model/ModelLog.h"
 #include "model/SettingsStore.h"
-#include "model/Updater.h"
 #include "reports/HistoryWindowController.h"
 #include "reports/RoastWindowController.h"
 #include "reports/VitalsWindowController.h"
@@ -237,7 +236,6 @@ int main(int argc, char** argv) {
     const auto shutdown = ShutdownSignals::install([](int) { QCoreApplication::quit(); });
 
     model.start();
-    Updater::shared().start();
     if (options.showsTestHeadsUp) {
         QTimer::singleShot(1500, [weakStatusItem] {
             if (weakStatusItem) {

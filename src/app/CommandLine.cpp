@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "model/LaunchOptions.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -49,6 +51,9 @@ Environment:
                                 setting.
   HALVRICK_REDUCE_MOTION        Set, neither empty nor 0: as the desktop's
   HALVRICK_INCREASE_CONTRAST    accessibility settings.
+  HALVRICK_STALLS               One line on standard output for each piece of
+                                sampling work that holds the main thread for
+                                1 ms or more (for the idle-cost benchmark).
 )";
 
 QString helpText(const QCommandLineParser& parser, const QString& program) {
@@ -84,7 +89,13 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     const QString program =
         arguments.isEmpty() ? QStringLiteral("halvrick") : QFileInfo(arguments.first()).fileName();
     CommandLine line;
-    if (!parser.parse(arguments)) {
+    const QString artwork = QString::fromLatin1(LaunchOptions::exportArtworkSwitch);
+    const QString webAssets = QString::fromLatin1(LaunchOptions::exportWebAssetsSwitch);
+    if (arguments.contains(artwork) && arguments.contains(webAssets)) {
+        line.answer = Answer::misuse;
+        line.text = program + QStringLiteral(": ") + artwork + QStringLiteral(" and ") + webAssets +
+                    QStringLiteral(" cannot be combined.\n");
+    } else if (!parser.parse(arguments)) {
         line.answer = Answer::misuse;
         line.text = program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n');
     } else if (parser.isSet(help)) {

@@ -7,7 +7,7 @@ namespace halvrick {
 
 // The options of an interactive start. They are answered before any application object, display or
 // file exists, so that asking for help or the version never starts the tray app. The export switches
-// are read before this (LaunchOptions): with one of them nothing here runs.
+// are read before this (LaunchOptions): with one of them nothing here runs; both together are a misuse.
 struct CommandLine {
     enum class Answer {
         // Nothing asked that ends the start: the tray app runs.

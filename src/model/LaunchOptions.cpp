@@ -45,17 +45,19 @@ std::optional<std::string> platformFor(LaunchOptions::Export exportKind,
 LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments,
                                    const Environment& environment) {
     LaunchOptions options;
-    for (const auto& [kind, name] : {std::pair{Export::artwork, exportArtworkSwitch},
-                                     std::pair{Export::webAssets, exportWebAssetsSwitch}}) {
-        const auto found = std::find(arguments.begin(), arguments.end(), name);
-        if (found == arguments.end()) {
-            continue;
-        }
-        options.exportKind = kind;
-        if (std::next(found) != arguments.end()) {
+    const auto find = [&arguments](std::string_view name) {
+        return std::find(arguments.begin(), arguments.end(), name);
+    };
+    const auto artwork = find(exportArtworkSwitch);
+    const auto webAssets = find(exportWebAssetsSwitch);
+    // Both together export nothing: one export a run, as the command line's usage then says.
+    if ((artwork == arguments.end()) != (webAssets == arguments.end())) {
+        const auto found = artwork != arguments.end() ? artwork : webAssets;
+        options.exportKind = artwork != arguments.end() ? Export::artwork : Export::webAssets;
+        // An option is never a folder; a folder whose name begins with a dash is written "./-name".
+        if (std::next(found) != arguments.end() && !std::next(found)->starts_with('-')) {
             options.exportFolder = *std::next(found);
         }
-        break;
     }
     options.platform = platformFor(options.exportKind, environment);
     options.showsTestHeadsUp = environment.contains("HALVRICK_PEEK");

@@ -18,11 +18,11 @@ struct LaunchOptions {
     static constexpr std::string_view exportArtworkSwitch = "--export-artwork";
     static constexpr std::string_view exportWebAssetsSwitch = "--export-web-assets";
 
-    // An export renders PNG files and exits without starting the interface; with both switches given
-    // the artwork export runs.
+    // An export renders PNG files and exits without starting the interface; both switches together are a
+    // misuse of the command, which exports nothing.
     Export exportKind = Export::none;
-    // The argument right after the switch, taken as a path as it is (whatever it looks like); none when
-    // the switch is the last argument, and the exporter's default folder is used.
+    // The argument right after the switch, taken as a path as it is; none when the switch is the last
+    // argument or an option follows it, and the exporter's default folder is used.
     std::optional<std::string> exportFolder;
     // What QT_QPA_PLATFORM must be set to before the application object is made; none leaves Qt's own
     // choice. A platform the user set is never overridden.

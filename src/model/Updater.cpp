@@ -9,8 +9,7 @@
 namespace halvrick {
 
 Updater& Updater::shared() {
-    static Updater updater(
-        Copy::checkForUpdatesURL(), [](const QUrl& url) { QDesktopServices::openUrl(url); }, std::cerr);
+    static Updater updater(Copy::checkForUpdatesURL(), QDesktopServices::openUrl, std::cerr);
     return updater;
 }
 
@@ -21,16 +20,14 @@ bool Updater::hasSource() const {
     return webAddress(downloadPage_).has_value();
 }
 
-void Updater::start() {
-    // Without a source there is nothing to say: nothing is offered.
-    if (hasSource()) {
-        log_ << "Halvrick: the updater could not start (there is no update framework on Linux).\n";
-    }
-}
-
 void Updater::checkForUpdates() {
-    if (const auto url = webAddress(downloadPage_); url && openURL_) {
-        openURL_(*url);
+    const auto url = webAddress(downloadPage_);
+    if (!url || !openURL_) {
+        return;
+    }
+    if (!openURL_(*url)) {
+        log_ << "Halvrick: the download page " << url->toString().toStdString()
+             << " could not be opened: no web browser is set up to open web addresses.\n";
     }
 }
 

@@ -12,13 +12,14 @@ namespace halvrick {
 // has no update source: checking is then not offered at all. Main thread only.
 class Updater {
 public:
-    using URLOpener = std::function<void(const QUrl& url)>;
+    // False when nothing could open the address.
+    using URLOpener = std::function<bool(const QUrl& url)>;
 
     // The application's updater: the build's download page, opened through the desktop.
     static Updater& shared();
 
     // A `downloadPage` that is not a web address (empty included) makes checking open nothing. `log` receives
-    // the line written when the updater cannot start.
+    // the line written when the page cannot be opened.
     Updater(std::string downloadPage, URLOpener openURL, std::ostream& log);
 
     Updater(const Updater&) = delete;
@@ -28,8 +29,6 @@ public:
     // The download page is a web address: there is somewhere to check.
     bool hasSource() const;
 
-    // There is nothing to start: with an update source, writes the one line that says so.
-    void start();
     void checkForUpdates();
 
 private:

@@ -73,8 +73,11 @@ void FirstRunWindowController::finish(bool openAtLogin, bool notify) {
     if (!services_) {
         return;
     }
-    // A refusal is not this window's to report; the settings window shows it.
-    services_->loginItem.setEnabled(openAtLogin);
+    // A refusal is not this window's to report; the settings window shows it. An entry already as asked
+    // is left alone: an unticked box never removes an autostart entry the user keeps switched off.
+    if (openAtLogin != services_->loginItem.isEnabled()) {
+        services_->loginItem.setEnabled(openAtLogin);
+    }
     if (notify) {
         SettingsStore& settings = services_->settings;
         if (services_->identity.hasIdentifier()) {

@@ -94,6 +94,15 @@ TEST_F(CommandLineTest, HelpVersionAndMisuseAreAnsweredWithoutADisplayAndWriteNo
         {{"--help", "--bogus"}, 2, {}, "halvrick: Unknown option 'bogus'.\n"},
         {{"--version=2"}, 2, {}, "halvrick: Unexpected value after '--version'.\n"},
         {{"stray"}, 2, {}, "halvrick: unexpected argument 'stray'.\n\nUsage: halvrick [options]\n"},
+        {{"--export-artwork", "--export-web-assets"},
+         2,
+         {},
+         "halvrick: --export-artwork and --export-web-assets cannot be combined.\n\n"
+         "Usage: halvrick [options]\n"},
+        {{"--export-web-assets", "web", "--export-artwork", "art"},
+         2,
+         {},
+         "halvrick: --export-artwork and --export-web-assets cannot be combined.\n"},
     };
     for (const Case& c : cases) {
         const std::string label = c.arguments.join(' ').toStdString();

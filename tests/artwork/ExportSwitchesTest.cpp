@@ -78,7 +78,7 @@ protected:
     QTemporaryDir home;
 };
 
-TEST_F(ExportSwitchesTest, ArtworkSwitchWinsAndWritesTheFullSetIntoARelativeFolder) {
+TEST_F(ExportSwitchesTest, ArtworkSwitchWritesTheFullSetIntoARelativeFolder) {
     makeSourceTree();
     // What an earlier export, killed while it wrote, left behind.
     ASSERT_TRUE(QDir(work.path()).mkpath("out/appicon"));
@@ -90,8 +90,12 @@ TEST_F(ExportSwitchesTest, ArtworkSwitchWinsAndWritesTheFullSetIntoARelativeFold
         ASSERT_TRUE(left.open(QIODevice::ReadWrite));
         ASSERT_TRUE(left.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
     }
-    const ProgramRun run =
+    const ProgramRun combined =
         runProgram({"--export-web-assets", "web", "--export-artwork", "out"}, work.path(), runtime.path());
+    EXPECT_EQ(combined.exitCode, 2) << "one export a run";
+    EXPECT_FALSE(QFileInfo::exists(work.filePath("web")));
+    EXPECT_EQ(everything(work.filePath("out")).size(), 2) << "only what the killed export left";
+    const ProgramRun run = runProgram({"--export-artwork", "out"}, work.path(), runtime.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, QStringList{"Wrote 125 files to " + work.filePath("out")});
     const auto catalogue = expectedFullSet();

@@ -9,34 +9,38 @@ namespace {
 
 struct Opened {
     std::vector<QUrl> urls;
+    bool opens = true;
 
     Updater::URLOpener opener() {
-        return [this](const QUrl& url) { urls.push_back(url); };
+        return [this](const QUrl& url) {
+            urls.push_back(url);
+            return opens;
+        };
     }
 };
 
-TEST(UpdaterTest, NeverConfiguredAndStartingSaysSoOnce) {
+// There is no framework, which is no fault: nothing is logged, and checking opens the download page.
+TEST(UpdaterTest, NeverConfiguredAndCheckingOpensTheDownloadPage) {
     Opened opened;
     std::ostringstream log;
     Updater updater("https://example.org/halvrick#get", opened.opener(), log);
     EXPECT_FALSE(updater.isConfigured());
-
-    updater.start();
-    EXPECT_EQ(log.str(), "Halvrick: the updater could not start (there is no update framework on Linux).\n");
-    // Checking still works without it.
     updater.checkForUpdates();
+    EXPECT_EQ(log.str(), "");
     EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl("https://example.org/halvrick#get")});
     EXPECT_TRUE(updater.hasSource());
 }
 
-TEST(UpdaterTest, WithoutAnUpdateSourceStartingSaysNothing) {
-    for (const char* page : {"", "#get", "file:///etc/passwd#get"}) {
-        std::ostringstream log;
-        Updater updater(page, nullptr, log);
-        EXPECT_FALSE(updater.hasSource()) << page;
-        updater.start();
-        EXPECT_EQ(log.str(), "") << page;
-    }
+// A desktop with nothing to open web addresses: the log says what is missing, once per check.
+TEST(UpdaterTest, APageNothingCanOpenIsLoggedWithWhatIsMissing) {
+    Opened opened;
+    opened.opens = false;
+    std::ostringstream log;
+    Updater updater("https://example.org/halvrick#get", opened.opener(), log);
+    updater.checkForUpdates();
+    EXPECT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(log.str(), "Halvrick: the download page https://example.org/halvrick#get could not be opened: "
+                         "no web browser is set up to open web addresses.\n");
 }
 
 TEST(UpdaterTest, ChecksOpenOnlyAWebPage) {

@@ -98,6 +98,21 @@ TEST_F(FirstRunWindowTest, LetsGoWithBothOffUnregistersTheLoginItemAndLeavesNoti
     EXPECT_TRUE(notifier.pending.empty());
 }
 
+// Only a changed choice reaches the desktop: an entry the user keeps switched off (which reads as off) is
+// never removed by an unticked box, and one already on is not written again.
+TEST_F(FirstRunWindowTest, LetsGoLeavesAnEntryAlreadyAsChosen) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        controller = std::make_unique<FirstRunWindowController>();
+        loginItem.setHeld(held);
+        loginItem.writes = 0;
+        show();
+        controller->view()->goButton().click();
+        EXPECT_EQ(loginItem.writes, 0);
+        EXPECT_EQ(loginItem.isEnabled(), held);
+    }
+}
+
 // The first run is stored at once; the notification setting when the server answers, window or not.
 TEST_F(FirstRunWindowTest, NotificationsAreStoredWhenTheServerAnswers) {
     for (const bool answers : {true, false}) {
