@@ -34,7 +34,7 @@ void BubbleRouter::showHeadsUp(const std::string& message, const PeaFace& face, 
         return;
     }
     closeBubble();
-    // Closing may have let a waiting reminder into the bubble, and a reminder outranks a heads-up.
+    // Closing may have let a waiting prompt or reminder into the bubble, and both outrank a heads-up.
     if (bubbleContent_ != BubbleContent::none) {
         return;
     }
@@ -142,7 +142,7 @@ void BubbleRouter::closeBubble() {
     surfaces_.closeBubble();
     closing_ = false;
     if (std::exchange(retryAfterClosing_, false)) {
-        showReminderIfPossible();
+        showWaiting();
     }
 }
 
@@ -151,6 +151,19 @@ void BubbleRouter::bubbleDidClose() {
     bubbleContent_ = BubbleContent::none;
     if (closing_) {
         retryAfterClosing_ = true;
+        return;
+    }
+    showWaiting();
+}
+
+void BubbleRouter::popoverDidClose() {
+    showWaiting();
+}
+
+void BubbleRouter::showWaiting() {
+    if (!stopped_ && inputs_.restPhase() == RestPhase::prompting && !surfaces_.isPopoverShown() &&
+        bubbleContent_ != BubbleContent::restPrompt) {
+        presentBubble(BubbleContent::restPrompt, std::nullopt, std::nullopt);
         return;
     }
     showReminderIfPossible();

@@ -32,8 +32,8 @@ struct HeadsUpCard {
 // Decides what the pea says where: heads-ups go to the notch peek when there is one and the user allows
 // it, else to the bubble; the rest prompt and due reminders always go to the bubble and outrank
 // heads-ups (rest prompt over reminder over heads-up); a heads-up that cannot be shown is dropped, not
-// queued; nothing enters the bubble while the popover is open, which has cards of its own. Main thread
-// only.
+// queued; nothing enters the bubble while the popover is open, which has cards of its own. A prompt or a
+// reminder still due when the popover or the bubble closes comes back into the bubble. Main thread only.
 class BubbleRouter {
 public:
     // The windows the pea talks through.
@@ -89,6 +89,8 @@ public:
     void closeBubble();
     // The bubble closed, whatever closed it.
     void bubbleDidClose();
+    // The popover closed: what its cards showed and is still due goes into the bubble.
+    void popoverDidClose();
     // Quitting: closes the bubble and the peek and presents nothing from then on, so that closing every
     // window does not bring a waiting reminder back up.
     void stop();
@@ -98,6 +100,8 @@ public:
     bool hasCloseTask() const { return closeTask_.has_value(); }
 
 private:
+    // The rest prompt still due, else the active reminder, when nothing outranks it.
+    void showWaiting();
     void cancelCloseTask();
 
     Surfaces& surfaces_;

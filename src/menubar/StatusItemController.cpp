@@ -65,11 +65,16 @@ StatusItemController::Desktop StatusItemController::Desktop::system() {
     };
     desktop.debugAlwaysUnlocked = std::getenv("HALVRICK_DEBUG") != nullptr;
     desktop.popup = desktop.tray != nullptr;
-    desktop.bubbles = QGuiApplication::platformName() != QStringLiteral("wayland");
+    desktop.bubbles = placesBubbles(QGuiApplication::platformName());
     desktop.scheduler = std::make_unique<QtScheduler>();
     desktop.notchScreens = std::make_unique<SystemNotchScreenInfo>();
     desktop.displayOptions = SystemDisplayOptions::make();
     return desktop;
+}
+
+bool StatusItemController::Desktop::placesBubbles(const QString& platformName) {
+    // The plugin comes in flavours: "wayland-egl", "wayland-brcm"...
+    return !platformName.startsWith(QStringLiteral("wayland"));
 }
 
 StatusItemController::StatusItemController(AppModel& model, Windows windows, Desktop desktop)
@@ -168,8 +173,6 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             self->reminderChanged();
         }
     };
-    model_.showsActiveReminder = [self] { return self && self->showsActiveReminder(); };
-    model_.showsRestPrompt = [self] { return self && self->showsRestPrompt(); };
     // The settings' first values need no refresh, the first CPU figure does.
     connect(&model_, &AppModel::cpuLoadChanged, this, &StatusItemController::updateCPUTitle,
             Qt::QueuedConnection);
@@ -222,8 +225,6 @@ StatusItemController::~StatusItemController() {
     model_.onHeadsUp = nullptr;
     model_.onRestPhaseChange = nullptr;
     model_.onReminder = nullptr;
-    model_.showsActiveReminder = nullptr;
-    model_.showsRestPrompt = nullptr;
     if (desktop_.displayOptions) {
         desktop_.displayOptions->onChange = nullptr;
     }
@@ -298,7 +299,6 @@ void StatusItemController::openPopover(bool altHeld, bool activate) {
     // A bubble or a peek never stays up beside the popover.
     router_->closeBubble();
     notchPeek_->close();
-    noteReminderOnScreen();
 }
 
 void StatusItemController::closePopover() {
@@ -312,18 +312,23 @@ bool StatusItemController::isPopoverShown() const { return popover_->isVisible()
 void StatusItemController::popoverDidClose() {
     popoverClosedAt_ = desktop_.monotonic();
     model_.popoverDidClose();
-    // A reminder that came while the popover was open.
-    router_->showReminderIfPossible();
+    // A prompt or a reminder that the popover's cards showed, or that came while it was open.
+    router_->popoverDidClose();
+    if (!showsBubbles() && !router_->isStopped()) {
+        model_.repostRestPrompt();
+    }
 }
 
 void StatusItemController::showHeadsUp(const std::string& message, const PeaFace& face, double duration) {
     router_->showHeadsUp(message, face, duration);
+    // Without bubbles the notification carries it, unless the open popover already shows it.
+    if (!showsBubbles() && !showsHeadsUpCard()) {
+        model_.notifyHeadsUp(message);
+    }
 }
 
 void StatusItemController::restPhaseChanged(RestPhase phase) {
     router_->restPhaseChanged(phase);
-    // The open popover's card comes back when the break's cards leave it.
-    noteReminderOnScreen();
 }
 
 void StatusItemController::reminderChanged() {
@@ -369,37 +374,12 @@ void StatusItemController::presentBubble(BubbleContent content, const std::optio
     if (!bubble_->isVisible()) {
         bubble_->show();
     }
-    if (content == BubbleContent::reminder) {
-        noteReminderOnScreen();
-    }
 }
 
-bool StatusItemController::showsActiveReminder() const {
-    // Without a tray there is no bubble, and the popover's window may lie under others: the
-    // notification is the one sure way to reach the user.
-    if (!hasTray() || !model_.activeReminder()) {
-        return false;
-    }
-    if (isPopoverShown()) {
-        return popoverLayout(PopoverSnapshot::of(model_, false)).card == PopoverCard::reminder;
-    }
-    return bubbleContent() == BubbleContent::reminder && bubble_->isVisible();
-}
-
-bool StatusItemController::showsRestPrompt() const {
-    if (!hasTray() || model_.restPhase() != RestPhase::prompting) {
-        return false;
-    }
-    if (isPopoverShown()) {
-        return popoverLayout(PopoverSnapshot::of(model_, false)).header == PopoverHeader::restPrompt;
-    }
-    return bubbleContent() == BubbleContent::restPrompt && bubble_->isVisible();
-}
-
-void StatusItemController::noteReminderOnScreen() {
-    if (showsActiveReminder()) {
-        model_.activeReminderShown();
-    }
+bool StatusItemController::showsHeadsUpCard() const {
+    // The window of a trayless desktop counts only while someone is at it (the model's open popover).
+    return isPopoverShown() && model_.isPopoverOpen() &&
+           popoverLayout(PopoverSnapshot::of(model_, false)).card == PopoverCard::headsUp;
 }
 
 PopoverPlacement::Request StatusItemController::placementRequest(const std::optional<QPoint>& cursor) const {

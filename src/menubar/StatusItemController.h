@@ -79,6 +79,8 @@ public:
         // alone: there the compositor puts a new window where it likes and may hand it the focus, so
         // the pea says nothing in bubbles and its notifications carry the messages.
         bool bubbles = true;
+        // Whether a session on this Qt platform plugin ("wayland", "wayland-egl", "xcb"...) places bubbles.
+        static bool placesBubbles(const QString& platformName);
         // Ends heads-ups and peeks; single-shot timers when none is given.
         std::unique_ptr<Scheduler> scheduler;
         // The tray's screen, for the notch peek; none given counts as a screen without a notch.
@@ -116,10 +118,8 @@ public:
     void showReminderIfPossible();
     void closeBubble();
     BubbleContent bubbleContent() const { return router_->bubbleContent(); }
-    // Whether the model's active reminder is on screen here: in the bubble, or on the open popover's card.
-    bool showsActiveReminder() const;
-    // Whether the rest prompt is on screen here: in the bubble, or heading the open popover.
-    bool showsRestPrompt() const;
+    // Whether the open popover shows the model's heads-up as its card, where someone can see it.
+    bool showsHeadsUpCard() const;
 
     AppModel& model() const { return model_; }
     // The menu the tray shows, kept current from the model (also popped by Ctrl+click).
@@ -154,8 +154,6 @@ private:
     void popoverDidClose();
     // `activate`: the window takes the focus, as it should when the user asked for it.
     void openPopover(bool altHeld, bool activate);
-    // The active reminder may have come on screen: the model takes down its notification.
-    void noteReminderOnScreen();
     // Puts the view of `content` into the bubble, placed under the tray icon.
     void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp);
     // Places a panel from its final size inside the free area of its screen; `cursor` is the pointer

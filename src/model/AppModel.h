@@ -190,14 +190,17 @@ public:
     // Hands the settings to the collaborators: once when made, then whenever a setting changes.
     void applySettings();
 
+    // The surface that showed the rest prompt went away and no bubble takes it: its notification (with
+    // the switch on) comes up again, as it is now the one place the prompt reaches the user.
+    void repostRestPrompt();
+    // A heads-up no window of the pea shows: sent as a notification when the switch is on.
+    void notifyHeadsUp(const std::string& text);
+
     // Reminders: one shown at a time, the rest wait in the order they came due.
     void showNextReminder();
     void completeReminder();
     // Brings the shown reminder back in ten minutes and shows the next one.
     void snoozeReminder();
-    // The status item put the active reminder on screen: a notification sent while it could not is
-    // taken down, so that the two do not lie on top of each other.
-    void activeReminderShown();
     // A new idle line for the state, never the one on show while another is left.
     void refreshLine();
 
@@ -272,12 +275,6 @@ public:
     std::function<void(const std::string& text, const PeaFace& face, double duration)> onHeadsUp;
     std::function<void(RestPhase phase)> onRestPhaseChange;
     std::function<void()> onReminder;
-    // Whether the status item shows the active reminder itself now (its bubble, or the popover's card).
-    // A reminder is also sent as a notification only while it does not: the server's popup would lie
-    // over the bubble's buttons.
-    std::function<bool()> showsActiveReminder;
-    // The same for the rest prompt: its bubble, or the popover headed by the prompt.
-    std::function<bool()> showsRestPrompt;
 
 signals:
     void stateChanged();
@@ -322,6 +319,8 @@ private:
     void updateDebugReadout(Date now);
     // After booking into the stats ledger: dirty, pruned on a new day, saved once a minute.
     void statsChanged(Date now);
+    // The rest prompt's notification, when the switch is on.
+    void sendRestPrompt();
     void presenceLost();
     void queueDueReminders(Date now, bool present, bool suppressed);
     // A shown or waiting reminder that the list no longer holds as it was (deleted, disabled, edited)
@@ -422,8 +421,6 @@ private:
     std::unique_ptr<RestCoach> coach_;
     ReminderScheduler reminders_;
     std::vector<Reminder> reminderQueue_;
-    // The active reminder went out as a notification.
-    bool reminderNotified_ = false;
     bool started_ = false;
 };
 

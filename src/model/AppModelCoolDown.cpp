@@ -1,6 +1,7 @@
 #include "core/CoolDownPattern.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
+#include "sampling/NotificationService.h"
 
 #include <QPointer>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr double coolDownTickInterval = 0.25;
 // How long the finished exercise keeps its happy face.
 constexpr double coolDownLinger = 4;
+
+// One heads-up notification at a time: a new one replaces the last.
+constexpr const char* headsUpNotificationId = "heads-up";
 
 } // namespace
 
@@ -91,6 +95,12 @@ void AppModel::announce(const std::string& text, const std::optional<PeaFace>& f
             self->publish(self->headsUpMessage_, std::nullopt, &AppModel::headsUpMessageChanged);
         }
     });
+}
+
+void AppModel::notifyHeadsUp(const std::string& text) {
+    if (settings_.notificationsEnabled() && services_->identity.hasIdentifier()) {
+        notifier_.send(headsUpNotificationId, text);
+    }
 }
 
 } // namespace halvrick

@@ -4,7 +4,6 @@
 #include "model/Copy.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace halvrick {
 
@@ -40,24 +39,13 @@ void AppModel::showNextReminder() {
     reminderQueue_.erase(reminderQueue_.begin());
     publish(activeReminder_, std::move(next), &AppModel::activeReminderChanged);
     log("REMINDER: " + activeReminder_->text);
-    reminderNotified_ = false;
-    if (onReminder) {
-        onReminder();
-    }
-    // The server's popup only for a reminder the pea cannot show itself now: over the bubble it would
-    // take the click meant for "Done".
-    const bool shownHere = showsActiveReminder && showsActiveReminder();
-    if (activeReminder_ && !shownHere && settings_.notificationsEnabled() &&
-        services_->identity.hasIdentifier()) {
+    // Sent at once, whatever shows it besides; taken down when it is done or snoozed.
+    if (settings_.notificationsEnabled() && services_->identity.hasIdentifier()) {
         notifier_.send(notificationId(*activeReminder_),
                        std::string(Copy::reminderPrefix) + activeReminder_->text);
-        reminderNotified_ = true;
     }
-}
-
-void AppModel::activeReminderShown() {
-    if (activeReminder_ && std::exchange(reminderNotified_, false)) {
-        notifier_.remove(notificationId(*activeReminder_));
+    if (onReminder) {
+        onReminder();
     }
 }
 
@@ -77,7 +65,6 @@ void AppModel::completeReminder() {
     if (activeReminder_ && services_->identity.hasIdentifier()) {
         notifier_.remove(notificationId(*activeReminder_));
     }
-    reminderNotified_ = false;
     publish(activeReminder_, std::nullopt, &AppModel::activeReminderChanged);
     if (onReminder) {
         onReminder();

@@ -81,7 +81,6 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
         return lines.empty() ? std::string_view() : lines[services_->random(lines.size())];
     };
 
-    bool promptShown = false;
     for (const RestEvent& event : events) {
         log("REST: " + toString(event));
         const Personality personality = settings_.personality();
@@ -98,7 +97,8 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
             book([](StatsLedger& ledger, Date now, const Calendar& calendar) {
                 ledger.recordPromptShown(now, calendar);
             });
-            promptShown = true;
+            // At once, whatever shows the prompt besides; taken down when the prompt is answered.
+            sendRestPrompt();
             break;
         case RestEvent::Kind::snoozed:
             showMomentary(FaceState::snoozed, 3);
@@ -141,15 +141,19 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
     if (onRestPhaseChange) {
         onRestPhaseChange(phase);
     }
-    // Sent once the status item has had its say: over the prompt's bubble the server's popup would take
-    // the click meant for its buttons.
-    const bool shownHere = showsRestPrompt && showsRestPrompt();
-    if (promptShown && phase == RestPhase::prompting && !shownHere && settings_.notificationsEnabled() &&
-        services_->identity.hasIdentifier()) {
-        notifier_.send(restPromptId,
-                       Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
-    }
     refreshMenuFace();
+}
+
+void AppModel::repostRestPrompt() {
+    if (restPhase_ == RestPhase::prompting) {
+        sendRestPrompt();
+    }
+}
+
+void AppModel::sendRestPrompt() {
+    if (settings_.notificationsEnabled() && services_->identity.hasIdentifier()) {
+        notifier_.send(restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
+    }
 }
 
 void AppModel::presenceLost() {

@@ -83,11 +83,14 @@ void Notifier::post(const std::string& id, const QString& body) {
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
-        if (reply.isError()) {
+        // A server that is missing, refuses or died fails every post alike: said once, until one goes through.
+        if (reply.isError() && !std::exchange(failing_, true)) {
             // The bus's words: a server may put anything in them.
             qCWarning(samplingLog).noquote()
                 << "A notification could not be posted:"
                 << QString::fromStdString(DisplayText::escapedForLog(reply.error().message().toStdString()));
+        } else if (!reply.isError()) {
+            failing_ = false;
         }
         // The server never hands out 0: that number means "a new notification".
         if (reply.isError() || reply.value() == 0) {

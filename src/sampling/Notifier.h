@@ -71,6 +71,8 @@ private:
     // Unknown until the server has said whether it reads markup in bodies.
     std::optional<bool> bodyMarkup_;
     bool fetchingCapabilities_ = false;
+    // The last post failed and was logged.
+    bool failing_ = false;
 };
 
 } // namespace halvrick

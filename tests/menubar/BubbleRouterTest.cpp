@@ -29,7 +29,7 @@ struct FakeInputs : BubbleRouter::Inputs {
 };
 
 // Windows that behave like the status item's: opening the popover closes the bubble and the peek,
-// closing it retries a waiting reminder, and a closing bubble reports back.
+// closing it reports back, and so does a closing bubble.
 struct FakeSurfaces : BubbleRouter::Surfaces {
     bool hasStatusItem() const override { return statusItem; }
     bool isPopoverShown() const override { return popover; }
@@ -41,7 +41,7 @@ struct FakeSurfaces : BubbleRouter::Surfaces {
     void closePopover() override {
         if (popover) {
             popover = false;
-            router->showReminderIfPossible();
+            router->popoverDidClose();
         }
     }
     void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) override {
@@ -290,6 +290,36 @@ TEST_F(BubbleRouterTest, ReminderWaitingDuringARestShowsWhenThePopoverCloses) {
     expectBubble(BubbleContent::none);
     surfaces.closePopover();
     expectBubble(BubbleContent::reminder);
+}
+
+// The popover's rest card goes with the popover; the prompt, still due, goes to the bubble ahead of a
+// waiting reminder, and comes back should anything else close the bubble while it is due.
+TEST_F(BubbleRouterTest, APromptStillDueWhenThePopoverClosesGoesToTheBubble) {
+    surfaces.showPopover();
+    phase(RestPhase::prompting);
+    reminderDue();
+    expectBubble(BubbleContent::none);
+    surfaces.closePopover();
+    expectBubble(BubbleContent::restPrompt);
+    surfaces.closeBubble();
+    expectBubble(BubbleContent::restPrompt);
+    phase(RestPhase::snoozed);
+    expectBubble(BubbleContent::reminder);
+
+    // Answered on the popover's card: nothing is left to show.
+    reminderCleared();
+    surfaces.showPopover();
+    phase(RestPhase::prompting);
+    phase(RestPhase::resting);
+    EXPECT_FALSE(surfaces.popover);
+    expectBubble(BubbleContent::none);
+
+    // Quitting closes the popover for good.
+    phase(RestPhase::prompting);
+    surfaces.showPopover();
+    router.stop();
+    surfaces.closePopover();
+    expectBubble(BubbleContent::none);
 }
 
 TEST_F(BubbleRouterTest, ClearingTheReminderClosesOnlyAReminderBubble) {

@@ -322,12 +322,15 @@ TEST_F(StatusItemControllerTest, TheWindowCountsAsAnOpenPopoverOnlyWhileWatched)
     EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
-TEST_F(StatusItemControllerTest, WithoutATrayEveryReminderIsAlsoANotification) {
-    makeController(false);
-    settings->setNotificationsEnabled(true);
-    reminderDue();
-    EXPECT_FALSE(controller->showsActiveReminder()) << "the window may lie under others";
-    EXPECT_EQ(notifier.sent.size(), 1u);
+// Every flavour of the Wayland plugin is Wayland alone; XWayland sessions run on xcb.
+TEST(StatusItemDesktopTest, OnlyWaylandPlatformsGoWithoutBubbles) {
+    const std::pair<const char*, bool> platforms[] = {
+        {"wayland", false}, {"wayland-egl", false}, {"wayland-brcm", false},
+        {"xcb", true},      {"offscreen", true},    {"", true},
+    };
+    for (const auto& [name, places] : platforms) {
+        EXPECT_EQ(StatusItemController::Desktop::placesBubbles(QString::fromUtf8(name)), places) << name;
+    }
 }
 
 } // namespace

@@ -14,11 +14,15 @@
 #include <QLayout>
 #include <QPointer>
 #include <QTimer>
+#include <gmock/gmock.h>
 
 namespace halvrick::shelltest {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::_;
+using testing::ElementsAre;
+using testing::Pair;
 
 class FakeDisplayOptions : public DisplayOptionsSource {
 public:
@@ -53,7 +57,7 @@ NotchScreen notchedScreen() {
 class StatusItemBubbleTest : public ShellTest {
 protected:
     void makeController() {
-        StatusItemController::Desktop desktop = fakeDesktop();
+        StatusItemController::Desktop desktop = fakeDesktop(withTray);
         auto fakeScheduler = std::make_unique<FakeScheduler>();
         scheduler = fakeScheduler.get();
         desktop.scheduler = std::move(fakeScheduler);
@@ -76,6 +80,7 @@ protected:
     DisplayOptions initialOptions;
     std::optional<NotchScreen> notchScreen;
     bool bubbles = true;
+    bool withTray = true;
 };
 
 TEST_F(StatusItemBubbleTest, HeadsUpFromTheModelShowsUnderTheIconForItsDuration) {
@@ -243,57 +248,142 @@ TEST_F(StatusItemBubbleTest, AReminderBubbleClosesWhenItsReminderChanges) {
     EXPECT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::none);
 }
 
-// With notifications on, the server's popup for a reminder never lies over the pea's own bubble for it
-// (it would take the click meant for "Done"): it goes out only while the reminder cannot be seen here,
-// and comes down as soon as it can.
-TEST_F(StatusItemBubbleTest, TheServersPopupNeverLiesOverTheReminderBubble) {
+// A prompt that came due on the open popover's rest card is still due when the popover closes: the bubble
+// takes it, as it takes a waiting reminder, and its "Let's rest" starts the break.
+TEST_F(StatusItemBubbleTest, APromptLeftOnTheClosedPopoverGoesToTheBubble) {
     makeController();
     settings->setNotificationsEnabled(true);
     world.advance(1);
     model->ingestLoad(5, world.now);
-    reminderDue();
-    EXPECT_EQ(controller->bubbleContent(), BubbleContent::reminder);
-    EXPECT_TRUE(notifier.sent.empty());
-    model->completeReminder();
-
-    // On the open popover's card it is in sight as well.
     click();
-    reminderDue();
-    EXPECT_TRUE(controller->showsActiveReminder());
-    EXPECT_TRUE(notifier.sent.empty());
-    model->completeReminder();
-    controller->closePopover();
+    model->handleRestEvents(model->coach().promptNow(), true);
+    ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+    EXPECT_FALSE(bubbleShown()) << "the popover's rest card shows it";
+    const auto promptInBubble = [this]() -> RestPromptView* {
+        QWidget* frame = controller->bubblePanel().content();
+        return bubbleShown() && frame && frame->layout()
+                   ? dynamic_cast<RestPromptView*>(frame->layout()->itemAt(0)->widget())
+                   : nullptr;
+    };
 
-    // Behind a rest prompt it waits unseen: the server tells of it until the bubble can.
-    controller->restPhaseChanged(RestPhase::prompting);
-    reminderDue();
+    controller->closePopover();
     EXPECT_EQ(controller->bubbleContent(), BubbleContent::restPrompt);
-    ASSERT_EQ(notifier.sent.size(), 1u);
-    const std::string notification = notifier.sent[0].first;
-    const std::size_t removed = notifier.removed.size();
-    controller->restPhaseChanged(RestPhase::active);
-    EXPECT_EQ(controller->bubbleContent(), BubbleContent::reminder);
-    ASSERT_EQ(notifier.removed.size(), removed + 1);
-    EXPECT_EQ(notifier.removed.back(), notification);
+    ASSERT_NE(promptInBubble(), nullptr);
+    // Closed by something else while still due, it comes back.
+    controller->bubblePanel().hide();
+    ASSERT_NE(promptInBubble(), nullptr);
+
+    promptInBubble()->restButton().click();
+    EXPECT_EQ(model->restPhase(), RestPhase::resting);
+    EXPECT_FALSE(bubbleShown());
+    EXPECT_THAT(notifier.sent, ElementsAre(Pair("rest-prompt", _))) << "sent once, at once";
+    EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt")) << "withdrawn once answered";
+    EXPECT_EQ(model->stats().ledger().days.at(StatsLedger::dayKey(world.now, world.calendar)).promptsShown, 1);
 }
 
-TEST_F(StatusItemBubbleTest, TheServersPopupNeverLiesOverTheRestPromptBubble) {
+// With the switch on, every prompt and reminder also goes out as a notification at once, whatever shows it
+// besides, and is withdrawn once answered; with it off nothing does. A heads-up goes out only where no
+// bubble shows it and the open popover does not show it as its card. Where no bubble takes a prompt left
+// on the closed popover (Wayland alone, no tray), its notification comes up again.
+TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
+    struct Case {
+        const char* what;
+        bool tray;
+        bool bubbles;
+        bool popoverOpen;
+    };
+    const Case cases[] = {
+        {"tray, popover closed", true, true, false},
+        {"tray, popover open", true, true, true},
+        {"Wayland alone, popover closed", true, false, false},
+        {"Wayland alone, popover open", true, false, true},
+        {"no tray, window open", false, true, true},
+    };
+    const std::string reminderId = "reminder-0A1B2C3D-0000-4000-8000-000000000001";
+    const auto ids = [](const std::vector<std::pair<std::string, std::string>>& sent) {
+        std::vector<std::string> list;
+        for (const auto& [id, body] : sent) {
+            list.push_back(id);
+        }
+        return list;
+    };
+    for (const Case& c : cases) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? ", switch on" : ", switch off"));
+            controller.reset();
+            model.reset();
+            settings = std::make_unique<SettingsStore>(*world.defaults);
+            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            notifier.sent.clear();
+            notifier.removed.clear();
+            withTray = c.tray;
+            bubbles = c.bubbles;
+            makeController();
+            settings->setNotificationsEnabled(on);
+            if (c.tray && c.popoverOpen) {
+                controller->showPopover();
+            }
+            ASSERT_EQ(controller->isPopoverShown(), c.popoverOpen);
+            const bool bubbleSurface = c.tray && c.bubbles;
+            const std::vector<std::string> none;
+            const auto onlyIf = [&none](bool sent, const std::string& id) {
+                return sent ? std::vector<std::string>{id} : none;
+            };
+
+            world.advance(1);
+            model->ingestLoad(5, world.now);
+            model->handleRestEvents(model->coach().promptNow(), true);
+            EXPECT_EQ(ids(notifier.sent), onlyIf(on, "rest-prompt"));
+            EXPECT_EQ(controller->bubbleContent(),
+                      bubbleSurface && !c.popoverOpen ? BubbleContent::restPrompt : BubbleContent::none);
+            if (c.popoverOpen) {
+                notifier.sent.clear();
+                controller->closePopover();
+                EXPECT_EQ(controller->bubbleContent(),
+                          bubbleSurface ? BubbleContent::restPrompt : BubbleContent::none);
+                EXPECT_EQ(ids(notifier.sent), onlyIf(on && !bubbleSurface, "rest-prompt"))
+                    << "the notification is where the prompt goes next";
+            }
+            // Withdrawn whatever the switch says now: it may have been on when the prompt went out.
+            model->handleRestEvents(model->coach().snooze(), true);
+            EXPECT_EQ(notifier.removed, std::vector<std::string>{"rest-prompt"});
+
+            notifier.sent.clear();
+            notifier.removed.clear();
+            reminderDue();
+            EXPECT_EQ(ids(notifier.sent), onlyIf(on, reminderId));
+            EXPECT_EQ(controller->bubbleContent(),
+                      bubbleSurface ? BubbleContent::reminder : BubbleContent::none);
+            model->completeReminder();
+            EXPECT_EQ(notifier.removed, std::vector<std::string>{reminderId});
+
+            // The popover is closed now.
+            notifier.sent.clear();
+            model->showTestHeadsUp();
+            EXPECT_EQ(ids(notifier.sent), onlyIf(on && !bubbleSurface, "heads-up"));
+            if (c.tray) {
+                controller->showPopover();
+                notifier.sent.clear();
+                model->showTestHeadsUp();
+                ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::headsUp);
+                EXPECT_EQ(ids(notifier.sent), none) << "the popover's card shows it";
+            }
+        }
+    }
+}
+
+// Quitting closes the trayless window: the prompt it showed is not sent again on the way out.
+TEST_F(StatusItemBubbleTest, QuittingWithThePromptOnTheTraylessWindowSendsNothing) {
+    withTray = false;
     makeController();
     settings->setNotificationsEnabled(true);
     world.advance(1);
     model->ingestLoad(5, world.now);
     model->handleRestEvents(model->coach().promptNow(), true);
-    EXPECT_EQ(controller->bubbleContent(), BubbleContent::restPrompt);
-    EXPECT_TRUE(controller->showsRestPrompt());
-    EXPECT_TRUE(notifier.sent.empty());
-    model->handleRestEvents(model->coach().notNow(), true);
-    EXPECT_FALSE(controller->showsRestPrompt());
-
-    // The open popover is headed by the prompt.
-    click();
-    model->handleRestEvents(model->coach().promptNow(), true);
-    EXPECT_TRUE(controller->showsRestPrompt());
-    EXPECT_TRUE(notifier.sent.empty());
+    ASSERT_EQ(notifier.sent.size(), 1u);
+    controller->prepareToQuit();
+    EXPECT_FALSE(controller->isPopoverShown());
+    EXPECT_EQ(notifier.sent.size(), 1u);
 }
 
 TEST_F(StatusItemBubbleTest, DisplayOptionsReachTheModelAtOnceAndOnEveryChange) {

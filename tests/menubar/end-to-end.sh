@@ -4,10 +4,12 @@
 # the first-run window, presses "Let's go" and expects the popover and the first run recorded; closes the
 # popover, clicks the icon, expects the popover again, loads every core and expects the icon to leave the
 # chill face, then ends the program with SIGTERM and expects it to have written stats.json on the way out.
-# A second program lives a scripted day of input, a rest prompt, a break and a busy loop, and its ledger must
-# book them as they happened. A third gets a reminder due at the next whole minute and must quit as quickly
-# with its bubble up; last the X server is killed under a fourth program and the ledger must be saved all the
-# same.
+# A second program, with notifications switched on and a notification server on its bus, lives a scripted day
+# of input, a rest prompt that comes due with the popover open and is answered in the bubble once the popover
+# is closed, a break and a busy loop; its ledger must book them as they happened, and the prompt must have
+# gone out as one notification, withdrawn when the break began. A third gets a reminder due at the next whole
+# minute with no notification server at all: it shows its bubble, warns once and must quit as quickly with
+# the bubble up; last the X server is killed under a fourth program and the ledger must be saved all the same.
 # Usage: end-to-end.sh <path of the halvrick executable>
 set -u
 
@@ -88,15 +90,34 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb HALVRIC
 # Without TZ the program and date(1) both read the system's zone, so a reminder's daily time means the same.
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY XDG_SESSION_TYPE TZ
 defaults="$HOME/.config/Halvrick/defaults.json"
+# The fake notification server needs python3's D-Bus and GLib bindings, which a Python of its own may lack.
+fake_server="$(dirname "$0")/fake-notifications.py"
+server_python=
+for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import dbus, gi' 2>/dev/null; then
+        server_python=$candidate
+        break
+    fi
+done
+[ -n "$server_python" ] || fail "python3 has no D-Bus and GLib bindings (python3-dbus, python3-gi)"
 # Starts the program on a private bus and sets `app` to its pid; the program replaces the shell, so the
-# recorded pid is the program's. Usage: start_program <what the failure calls it> [display]
+# recorded pid is the program's. With `record` set, a fake notification server on the same bus writes the
+# calls it gets there. Usage: start_program <what the failure calls it> [display]
 start_program() {
     rm -f "$work/app.pid"
-    env ${2:+DISPLAY=$2} dbus-run-session -- sh -c 'echo $$ > "$1"; exec "$2"' sh "$work/app.pid" "$program" >"$work/app.log" 2>&1 &
+    env ${2:+DISPLAY=$2} dbus-run-session -- sh -c '
+        if [ -n "$3" ]; then "$4" "$5" "$3" & echo $! > "$3.pid"; fi
+        echo $$ > "$1"; exec "$2"' sh "$work/app.pid" "$program" "${record:-}" "$server_python" "$fake_server" \
+        >"$work/app.log" 2>&1 &
     session=$!
     pids+=($session)
     wait_for 10 test -s "$work/app.pid" || fail "the program did not start$1"
     app=$(cat "$work/app.pid")
+    if [ -n "${record:-}" ]; then
+        wait_for 10 test -s "$record.pid" || fail "the notification server did not start$1"
+        pids+=($(cat "$record.pid"))
+        wait_for 10 test -e "$record" || fail "the notification server did not take its name$1"
+    fi
 }
 
 # The first visible window of the program whose geometry ($X $Y $WIDTH $HEIGHT) and name ($NAME) pass
@@ -266,8 +287,14 @@ print((int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK"))' "$hog"
 hog_ran() { python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) >= 6 else 1)' "$(hog_cpu)"; }
 
 rm -f "$stats"
+python3 -c 'import json, sys
+path = sys.argv[1]
+d = json.load(open(path))
+d["notificationsEnabled"] = True
+json.dump(d, open(path, "w"))' "$defaults" || fail "could not switch notifications on in $defaults"
+notifications="$work/notifications"
 export HALVRICK_REST_MINUTES=1
-start_program " for the scripted day"
+record=$notifications start_program " for the scripted day"
 unset HALVRICK_REST_MINUTES
 wait_for 20 icon_window >/dev/null || fail "no tray icon appeared for the scripted day"
 three_ticks() { [ "$(grep -c '· rest ' "$work/app.log")" -ge 3 ]; }
@@ -278,9 +305,27 @@ grep -o '· rest [A-Za-z]*' "$work/app.log" | grep -qv ' idle$' \
 typing_started=$(now)
 start_typing
 wait_for 5 phase_is active || fail "the pointer moved, but the coach stayed $(rest_phase)"
+# The prompt comes due on the open popover's rest card; the typist pauses so that the click hits the icon.
+stop_typing
+xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+wait_for 10 popover_shown || fail "clicking the tray icon opened no popover for the scripted day"
+start_typing
 wait_for 90 rest_event promptShown || fail "a minute of input brought no rest prompt (the coach is $(rest_phase))"
 stop_typing
-wait_for 10 bubble_shown || fail "the rest prompt showed no bubble"
+popover_shown || fail "the popover closed before the rest prompt came"
+wide_windows() {
+    local n=0 w
+    for w in $(xdotool search --onlyvisible --classname halvrick 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -gt 64 ] && n=$((n + 1))
+    done
+    echo "$n"
+}
+[ "$(wide_windows)" -eq 1 ] || fail "the rest prompt showed a bubble beside the open popover"
+# Escape closes the popover, and the prompt, still due, moves into the bubble.
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+wait_for 10 bubble_shown || fail "the rest prompt left on the closed popover showed no bubble"
 # The bubble may still be taking the prompt's size after a heads-up it showed before.
 locate_rest_button() {
     local found
@@ -293,6 +338,11 @@ wait_for 10 locate_rest_button || fail "the rest prompt bubble shows no answer b
 xdotool mousemove $((bx + px)) $((by + py)) click 1
 rest_started=$(now)
 wait_for 5 rest_event restStarted || fail "clicking \"Let's rest\" at $px,$py of the bubble started no break"
+# The switch is on: the prompt went out as one notification at once, and the break withdrew it.
+prompt_withdrawn() { grep -q '^Close 1$' "$notifications"; }
+wait_for 5 prompt_withdrawn \
+    || fail "the prompt's notification was not withdrawn when the break began: $(cat "$notifications")"
+[ "$(grep -c '^Notify ' "$notifications")" -eq 1 ] || fail "one prompt, but these notifications: $(cat "$notifications")"
 wait_for 150 rest_event breakCompleted \
     || fail "two minutes without input did not complete the break (the coach is $(rest_phase))"
 
@@ -370,6 +420,9 @@ reminded() { grep -q '^.*REMINDER: Stretch your legs$' "$work/app.log"; }
 wait_for $((due + 60 - $(date +%s) + 15)) reminded \
     || fail "neither reminder, due at $(date -d "@$due" +%H:%M) and a minute later, came"
 wait_for 10 bubble_shown || fail "the reminder showed no bubble"
+# The switch is still on, but no server answers: said once in the log, and the bubble is there all the same.
+[ "$(grep -c 'A notification could not be posted' "$work/app.log")" -eq 1 ] \
+    || fail "without a notification server the program did not warn exactly once"
 rm -f "$stats"
 kill -TERM "$app"
 wait_for 5 sh -c "! kill -0 $app 2>/dev/null" || fail "with a reminder bubble up the program did not quit within 5 s of SIGTERM"

@@ -156,29 +156,6 @@ TEST_F(AppModelRemindersTest, ARemindersChangeTakesItBackShownOrWaiting) {
     }
 }
 
-// With notifications on, the server's popup goes out only for a reminder the status item cannot show
-// itself, and comes down once it does: the two never lie over each other.
-TEST_F(AppModelRemindersTest, TheNotificationGoesOutOnlyWhileTheReminderIsNotOnScreen) {
-    bool onScreen = true;
-    model->showsActiveReminder = [&onScreen] { return onScreen; };
-    minutes(31);
-    EXPECT_EQ(shownText(), "Call the bank");
-    EXPECT_THAT(notifier.sent, IsEmpty());
-    model->activeReminderShown();
-    EXPECT_THAT(notifier.removed, IsEmpty());
-
-    // The next one waits, behind a rest prompt say.
-    onScreen = false;
-    model->completeReminder();
-    EXPECT_EQ(shownText(), "Water the <b>plants</b>");
-    EXPECT_THAT(notifier.sent,
-                ElementsAre(Pair(plantsId, "You asked me to remind you: Water the <b>plants</b>")));
-    EXPECT_THAT(notifier.removed, ElementsAre(bankId));
-    model->activeReminderShown();
-    model->activeReminderShown();
-    EXPECT_THAT(notifier.removed, ElementsAre(bankId, plantsId)) << "taken down once";
-}
-
 TEST_F(AppModelRemindersTest, ActionsWithoutAReminderOnlyMoveTheQueueOn) {
     model->completeReminder();
     model->snoozeReminder();

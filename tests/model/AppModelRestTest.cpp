@@ -205,23 +205,21 @@ TEST_F(AppModelRestTest, OnlyLeavingThePromptTakesItsNotificationAway) {
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
 }
 
-// Over the pea's own prompt the server's popup would take the click meant for its buttons: it goes out
-// only while the status item cannot show the prompt.
-TEST_F(AppModelRestTest, ThePromptGoesToTheServerOnlyWhileThePeaCannotShowIt) {
-    settings->setNotificationsEnabled(true);
-    bool onScreen = true;
-    model->showsRestPrompt = [&onScreen] { return onScreen; };
+// A prompt whose surface went away with no bubble to take it comes up again as a notification: only while
+// it is still due, and only with the switch on.
+TEST_F(AppModelRestTest, APromptIsPostedAgainOnlyWhileDue) {
     work(5);
     model->handleRestEvents(model->coach().promptNow(), true);
-    EXPECT_EQ(model->restPhase(), RestPhase::prompting);
-    EXPECT_THAT(notifier.sent, IsEmpty());
-    EXPECT_EQ(today().promptsShown, 1);
+    model->repostRestPrompt();
+    EXPECT_THAT(notifier.sent, IsEmpty()) << "switch off";
 
-    model->handleRestEvents(model->coach().notNow(), true);
-    onScreen = false;
-    model->handleRestEvents(model->coach().promptNow(), true);
+    settings->setNotificationsEnabled(true);
+    model->repostRestPrompt();
     EXPECT_THAT(notifier.sent, ElementsAre(Pair("rest-prompt", testing::_)));
-    EXPECT_EQ(today().promptsShown, 2);
+    model->handleRestEvents(model->coach().snooze(), true);
+    model->repostRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 1u) << "answered";
+    EXPECT_EQ(today().promptsShown, 1) << "booked once";
 }
 
 TEST_F(AppModelRestTest, WithoutAnIdentityNoNotificationIsPostedOrRemoved) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -38,7 +40,7 @@ const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // A notification server as small as the tests need: it numbers notifications from 1, keeps the
 // number of a replaced one and records every call.
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -60,11 +62,17 @@ public:
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
     int capabilityRequests = 0;
     int informationRequests = 0;
+    // Answers every Notify with an error.
+    bool refuses = false;
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints,
                 int expireTimeout) {
+        if (refuses) {
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Not now."));
+            return 0;
+        }
         const uint id = replacesId != 0 ? replacesId : nextId_++;
         notified.push_back({appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id});
         return id;
@@ -279,6 +287,33 @@ protected:
     QString clientName_;
 };
 
+// The program's own warnings while it lives, counted instead of written.
+class CountedWarnings {
+public:
+    CountedWarnings() : previous_(qInstallMessageHandler(&CountedWarnings::handle)) { current_ = this; }
+    ~CountedWarnings() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    CountedWarnings(const CountedWarnings&) = delete;
+    CountedWarnings& operator=(const CountedWarnings&) = delete;
+
+    int count = 0;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && context.category &&
+            QString::fromLatin1(context.category).startsWith(QStringLiteral("halvrick."))) {
+            ++current_->count;
+        } else if (current_->previous_) {
+            current_->previous_(type, context, message);
+        }
+    }
+
+    static inline CountedWarnings* current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
 PrivateBus* NotifierTest::bus_ = nullptr;
 int NotifierTest::connections_ = 0;
 
@@ -458,6 +493,39 @@ TEST_F(NotifierTest, UserTextIsNeutralisedAsInTheAppsOwnWindowsAndCapped) {
             EXPECT_EQ(server_.notified[0].summary, "Halvrick");
         }
     }
+}
+
+// A server that is gone, refuses or died between posts costs one warning, not one a post; once a post goes
+// through again, the next failure is told anew. Nothing waits for it.
+TEST_F(NotifierTest, AFailingServerIsToldOnceUntilItWorksAgain) {
+    Notifier notifier(AppIdentity(), client());
+    CountedWarnings warnings;
+    notifier.send("rest-prompt", "Time to stretch.");
+    ASSERT_TRUE(waitForNotifications(1));
+    roundTrip(notifier);
+    EXPECT_EQ(warnings.count, 0);
+
+    server().unregisterService(serviceName);
+    notifier.send("rest-prompt", "Time to stretch, again.");
+    notifier.send("reminder-1", "Water the plants");
+    roundTrip(notifier);
+    EXPECT_EQ(warnings.count, 1) << "died";
+
+    ASSERT_TRUE(server().registerService(serviceName));
+    server_.refuses = true;
+    notifier.send("reminder-2", "Call the bank");
+    roundTrip(notifier);
+    EXPECT_EQ(warnings.count, 1) << "back, but refusing";
+
+    server_.refuses = false;
+    notifier.send("reminder-2", "Call the bank");
+    ASSERT_TRUE(waitForNotifications(2));
+    roundTrip(notifier);
+    server_.refuses = true;
+    notifier.send("reminder-3", "Stretch");
+    roundTrip(notifier);
+    EXPECT_EQ(warnings.count, 2) << "worked in between";
+    EXPECT_EQ(server_.notified.size(), 2u);
 }
 
 TEST_F(NotifierTest, PermissionMeansAServerAnswers) {

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+# A notification server for the end-to-end test, on the session bus it is started in: it numbers
+# notifications from 1 and writes one line per call into the file named, "Notify <number> <body>" or
+# "Close <number>".
+# Usage: fake-notifications.py <record file>
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+INTERFACE = "org.freedesktop.Notifications"
+
+
+class Server(dbus.service.Object):
+    def __init__(self, bus, record):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.record = record
+        self.next = 1
+
+    def write(self, line):
+        with open(self.record, "a") as f:
+            f.write(line + "\n")
+
+    @dbus.service.method(INTERFACE, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        number = replaces or self.next
+        if not replaces:
+            self.next += 1
+        self.write("Notify %d %s" % (number, " ".join(body.split())))
+        return number
+
+    @dbus.service.method(INTERFACE, in_signature="u")
+    def CloseNotification(self, number):
+        self.write("Close %d" % number)
+        self.NotificationClosed(number, 3)
+
+    @dbus.service.signal(INTERFACE, signature="uu")
+    def NotificationClosed(self, number, reason):
+        pass
+
+    @dbus.service.method(INTERFACE, out_signature="as")
+    def GetCapabilities(self):
+        return ["actions", "body"]
+
+    @dbus.service.method(INTERFACE, out_signature="ssss")
+    def GetServerInformation(self):
+        return ("fake", "test", "1", "1.2")
+
+
+DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+name = dbus.service.BusName(INTERFACE, bus)
+Server(bus, sys.argv[1])
+open(sys.argv[1], "a").close()
+GLib.MainLoop().run()
