@@ -198,7 +198,8 @@ public:
     // The status item put the active reminder on screen: a notification sent while it could not is
     // taken down, so that the two do not lie on top of each other.
     void activeReminderShown();
-    // A new idle line for the state, never the one on show while another is left.
+    // The one place the popover's line is chosen: while sampling has failed it says so; otherwise a new
+    // idle line for the state, never the one on show while another is left.
     void refreshLine();
 
     // Published state.
