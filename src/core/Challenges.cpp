@@ -93,6 +93,10 @@ std::optional<ChallengeResult::Outcome> outcomeFromString(std::string_view raw) 
     return std::nullopt;
 }
 
+std::int64_t ChallengeResult::metOfRequired() const {
+    return std::clamp<std::int64_t>(metDays, 0, challengeRequiredDays);
+}
+
 json::Json ChallengeResult::toJson() const {
     return {{"kind", toString(kind)},
             {"startedDay", startedDay},
@@ -112,6 +116,10 @@ ChallengeResult ChallengeResult::fromJson(const json::Json& value) {
         throw Error("\"outcome\" must be \"completed\" or \"failed\"");
     }
     return {kind, std::move(startedDay), std::move(endedDay), metDays, *outcome};
+}
+
+std::int64_t ChallengeProgress::metOfRequired() const {
+    return std::clamp<std::int64_t>(metIncludingToday(), 0, std::max<std::int64_t>(0, requiredDays));
 }
 
 bool ChallengeProgress::isComplete() const {

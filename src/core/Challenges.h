@@ -69,6 +69,10 @@ struct ChallengeResult {
         : kind(kind), startedDay(std::move(startedDay)), endedDay(std::move(endedDay)), metDays(metDays),
           outcome(outcome) {}
 
+    // The met days out of the required ones: a completed challenge may have met more, and a stored
+    // count may be anything.
+    std::int64_t metOfRequired() const;
+
     json::Json toJson() const;
     // Every key is required; "kind" and "outcome" must be raw values of their enumerations.
     static ChallengeResult fromJson(const json::Json& value);
@@ -108,6 +112,8 @@ struct ChallengeProgress {
     std::int64_t requiredDays = challengeRequiredDays;
 
     std::int64_t metIncludingToday() const { return metDays + todayCount(); }
+    // metIncludingToday out of the required days: the days met beyond them are no part of that whole.
+    std::int64_t metOfRequired() const;
     // All seven days are accounted for with enough of them met.
     bool isComplete() const;
     // Even meeting today and every later day could not reach the required days.

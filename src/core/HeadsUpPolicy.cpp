@@ -25,6 +25,11 @@ std::optional<HeadsUp> HeadsUpPolicy::evaluate(HeatState state, std::optional<do
                                                ThermalLevel thermal, bool suppressed, Date at) {
     const ThermalLevel previous = lastThermal_;
     lastThermal_ = thermal;
+    // A fall keeps the time: the lower level has been shown at least as long.
+    if (!shown_ || state > *shown_ || at < *shownSince_) {
+        shownSince_ = at;
+    }
+    shown_ = state;
     if (!config_.headsUpEnabled) {
         return std::nullopt;
     }
@@ -55,8 +60,10 @@ std::optional<HeadsUp> HeadsUpPolicy::evaluate(HeatState state, std::optional<do
     // The episode goes on while the state is held; only what is real now may be announced.
     HeatState named = scored ? std::min(state, SweatEngine::rawState(config_, *score)) : state;
     // An escalation's score must clear the higher bound by the margin the engine leaves a state with:
-    // a score wandering about a bound is no rise.
-    if (announced_ && scored) {
+    // a score wandering about a bound is no rise. Once the face has shown the higher level for the
+    // sustain time, the rise is real and a score at its bound names it.
+    const bool heldLongEnough = at - *shownSince_ >= config_.headsUpSustain;
+    if (announced_ && scored && !heldLongEnough) {
         named = std::min(named, SweatEngine::rawState(config_, *score - config_.downwardHysteresis));
     }
     if (at - *hotSince_ < config_.headsUpSustain || suppressed) {

@@ -29,7 +29,8 @@ public:
     // forced. The displayed state is held for a while after the score has left it, so a heat notice
     // names only as much heat as the score still holds, with `cpuLoad` as its figure; and it lags a
     // rising score by a moment, so a notice waits for it to catch up. An episode of heat gets one
-    // notice unless the heat really rises: a higher level's score must clear its bound by a margin.
+    // notice unless the heat really rises: a higher level's score must clear its bound by a margin,
+    // unless the displayed state has itself shown that level for the sustain time.
     // `suppressed`: notices must be held back now (a call, full screen, quiet hours, a break).
     std::optional<HeadsUp> evaluate(HeatState state, std::optional<double> score,
                                     const std::optional<AppKey>& culprit, double cpuLoad,
@@ -38,6 +39,9 @@ public:
 private:
     Config config_;
     std::optional<Date> hotSince_;
+    // The displayed state of the last call, and since when it has been at least that high.
+    std::optional<HeatState> shown_;
+    std::optional<Date> shownSince_;
     std::optional<HeatState> announced_;
     std::optional<Date> lastHeatAnnouncement_;
     // Keyed by AppKey::id; entries are never removed.

@@ -36,7 +36,8 @@ std::optional<HabitStripView::Content> HabitStripView::content(const std::option
     c.gradeText = grade ? "Today's grade · " + std::string(toString(grade->letter)) + " " + std::to_string(grade->value)
                         : "Today · warming up";
     if (challenge) {
-        c.challengeText = std::string(Copy::challengeTitle(*kind)) + " · " + std::to_string(progress->metIncludingToday()) + "/" +
+        c.challengeText = std::string(Copy::challengeTitle(*kind)) + " · " +
+                          std::to_string(progress->metOfRequired()) + "/" +
                           std::to_string(progress->requiredDays);
     }
     return c;

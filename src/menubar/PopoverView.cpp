@@ -346,8 +346,7 @@ void PopoverView::refreshHeader() {
     title_->setVisible(!title.isEmpty());
     Theme::setTextIfChanged(*heat_, QString::fromUtf8(heatTitles[static_cast<std::size_t>(model_.state())]));
     Theme::setFigureText(*score_, QString::fromStdString(Copy::scoreLabel(model_.score())));
-    const auto thermal = model_.thermalSensed() ? std::optional(model_.thermal()) : std::nullopt;
-    Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), thermal)));
+    Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), model_.thermal())));
 }
 
 bool PopoverView::holdsRowsStill() const {

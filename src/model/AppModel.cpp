@@ -155,10 +155,6 @@ void AppModel::start() {
     services_->machineSampler->start(config_.machineSampleInterval);
 }
 
-bool AppModel::thermalSensed() const {
-    return services_->systemSampler && services_->systemSampler->thermalSensed();
-}
-
 AppDirectory& AppModel::appDirectory() {
     return *services_->appDirectory;
 }

@@ -201,7 +201,8 @@ public:
     void completeReminder();
     // Brings the shown reminder back in ten minutes and shows the next one.
     void snoozeReminder();
-    // A new idle line for the state, never the one on show while another is left.
+    // The one place the popover's line is chosen: while sampling has failed it says so; otherwise a new
+    // idle line for the state, never the one on show while another is left.
     void refreshLine();
 
     // Published state.
@@ -209,8 +210,6 @@ public:
     double score() const { return score_; }
     double cpuLoad() const { return cpuLoad_; }
     ThermalLevel thermal() const { return thermal_; }
-    // Without a sensor the level reads nominal, which says nothing about temperature.
-    bool thermalSensed() const;
     const std::string& line() const { return line_; }
     std::optional<HeatState> forcedState() const { return forcedState_; }
     // A debug override of the heat state; none follows the engine again.

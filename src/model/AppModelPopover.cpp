@@ -1,7 +1,6 @@
 #include "core/DailyGrade.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
-#include "model/Copy.h"
 
 namespace halvrick {
 
@@ -10,8 +9,7 @@ void AppModel::popoverWillOpen(bool debugUnlocked) {
     publish(isPopoverOpen_, true, &AppModel::isPopoverOpenChanged);
     publish(debugUnlocked_, debugUnlocked, &AppModel::debugUnlockedChanged);
     refreshWrappedOffer(now);
-    publish(line_, Copy::heatLine(state_, settings_.personality(), line_, services_->random),
-            &AppModel::lineChanged);
+    refreshLine();
     blame_.clearQuit();
     blame_.restartListings();
     blame_.clearSystemParts();

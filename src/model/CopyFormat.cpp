@@ -230,13 +230,9 @@ std::string scoreLabel(double score) {
     return "Heat " + rounded(score) + "/100";
 }
 
-std::string loadLabel(double cpu, std::optional<ThermalLevel> thermal) {
-    const std::string load = "CPU " + rounded(cpu) + "%";
-    if (!thermal) {
-        return load;
-    }
+std::string loadLabel(double cpu, ThermalLevel thermal) {
     std::string_view phrase = "running cool";
-    switch (*thermal) {
+    switch (thermal) {
     case ThermalLevel::nominal:
         break;
     case ThermalLevel::fair:
@@ -249,7 +245,7 @@ std::string loadLabel(double cpu, std::optional<ThermalLevel> thermal) {
         phrase = "running very hot";
         break;
     }
-    return load + " · " + std::string(phrase);
+    return "CPU " + rounded(cpu) + "% · " + std::string(phrase);
 }
 
 std::string restCountdown(double remaining) {

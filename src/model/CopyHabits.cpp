@@ -96,8 +96,8 @@ std::string eveningNotification(const EveningSummary& summary) {
 std::string challengeAnnouncement(const ChallengeResult& result) {
     const std::string_view lead =
         result.outcome == ChallengeResult::Outcome::completed ? "Challenge complete: " : "Challenge over: ";
-    return std::string(lead) + std::string(challengeTitle(result.kind)) + ". " + std::to_string(result.metDays) +
-           " of " + std::to_string(challengeRequiredDays) + " days.";
+    return std::string(lead) + std::string(challengeTitle(result.kind)) + ". " +
+           std::to_string(result.metOfRequired()) + " of " + std::to_string(challengeRequiredDays) + " days.";
 }
 
 std::string challengeDay(const ChallengeProgress& progress) {
@@ -113,7 +113,7 @@ std::string challengeMet(std::int64_t met, std::int64_t total) {
 
 std::string challengeResultBody(const ChallengeResult& result) {
     const std::string met =
-        std::to_string(result.metDays) + " of " + std::to_string(challengeRequiredDays) + " days.";
+        std::to_string(result.metOfRequired()) + " of " + std::to_string(challengeRequiredDays) + " days.";
     return result.outcome == ChallengeResult::Outcome::completed
                ? "You met " + met + " The pea is doing a little dance."
                : met + " The next one starts fresh.";

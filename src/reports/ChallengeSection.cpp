@@ -232,7 +232,7 @@ QWidget* ChallengeSection::activeCard(const ActiveChallenge& challenge, const Ch
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(10);
-    footer->addWidget(label(card, text(Copy::challengeMet(progress.metIncludingToday(), progress.requiredDays)),
+    footer->addWidget(label(card, text(Copy::challengeMet(progress.metOfRequired(), progress.requiredDays)),
                             TextStyle::caption));
     footer->addWidget(label(card, QStringLiteral("·"), TextStyle::caption, Theme::Tone::secondary));
     footer->addWidget(label(card, text(Copy::missesLeft(progress)), TextStyle::caption, Theme::Tone::secondary));

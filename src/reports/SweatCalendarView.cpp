@@ -116,7 +116,8 @@ QString summary(const std::vector<DailyTotals>& days, const Calendar& calendar) 
             worst = &day;
         }
     }
-    QStringList sentences{QString::number(hotDays) + QStringLiteral(" days with sweat."),
+    QStringList sentences{QString::number(hotDays) + (hotDays == 1 ? QStringLiteral(" day with sweat.")
+                                                                   : QStringLiteral(" days with sweat.")),
                           text(Copy::duration(total)) + QStringLiteral(" in total.")};
     if (worst && worst->heatSeconds() > 0) {
         sentences << QStringLiteral("Worst day ") +

@@ -59,6 +59,12 @@ void drawTile(QPainter& painter, const QRectF& tile, const QString& value, const
                        Qt::AlignLeft | Qt::AlignVCenter, labelFont(), label, 0.8);
 }
 
+// Breaks taken counts the ones taken unasked too, so it can pass the prompts: then it is no part of
+// them, and the tile says it went beyond them.
+bool beyondTheAsks(const WrappedSummary& summary) {
+    return summary.breaksTaken > summary.breaksAsked;
+}
+
 } // namespace
 
 WrappedCardData WrappedCardData::of(const WrappedSummary& summary, const Calendar& calendar,
@@ -97,12 +103,18 @@ QString breaksValue(const WrappedSummary& summary) {
     if (summary.breaksAsked == 0) {
         return QStringLiteral("None");
     }
+    if (beyondTheAsks(summary)) {
+        return QString::number(summary.breaksTaken);
+    }
     return QStringLiteral("%1 of %2").arg(summary.breaksTaken).arg(summary.breaksAsked);
 }
 
 QString breaksLabel(const WrappedSummary& summary) {
-    return summary.breaksAsked == 0 ? QStringLiteral("breaks needed this week")
-                                    : QStringLiteral("breaks taken, of the ones I asked for");
+    if (summary.breaksAsked == 0) {
+        return QStringLiteral("breaks needed this week");
+    }
+    return beyondTheAsks(summary) ? QStringLiteral("breaks taken, more than I asked for")
+                                  : QStringLiteral("breaks taken, of the ones I asked for");
 }
 
 Layout layout(const WrappedSummary& summary) {

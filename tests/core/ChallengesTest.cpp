@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace halvrick {
@@ -146,6 +147,34 @@ INSTANTIATE_TEST_SUITE_P(
         WeekCase{"OneMetThreeMissed", "Europe/Berlin", berlinSpring, "Mx-xMMM", "oooooFFFF"},
         WeekCase{"NoRowsAtAll", "Europe/Berlin", yearEnd, "-------", "ooooFFFFF"}),
     [](const testing::TestParamInfo<WeekCase>& info) { return std::string(info.param.name); });
+
+TEST(ChallengeProgressTest, TheCountOutOfTheRequiredDaysNeverPassesThem) {
+    const Calendar calendar("Europe/Berlin");
+    const ActiveChallenge challenge(ChallengeKind::breakHabit, yearEnd.front(),
+                                    *StatsLedger::dateForDay(yearEnd.front(), calendar));
+    const std::vector<DailyTotals> rows = breakRows(yearEnd, "MMMMMMM", calendar);
+    const std::tuple<int, std::int64_t, std::int64_t> cases[] = {
+        // day of the window, met days with today, out of the five required
+        {3, 4, 4},
+        {4, 5, 5},
+        {6, 7, 5},
+        {8, 7, 5},
+    };
+    for (const auto& [day, met, ofRequired] : cases) {
+        const Date noon = calendar.date(2025, 12, 28 + day, 12);
+        const ChallengeProgress p = ChallengePolicy::progress(challenge, rows, noon, calendar);
+        EXPECT_EQ(p.metIncludingToday(), met) << day;
+        EXPECT_EQ(p.metOfRequired(), ofRequired) << day;
+    }
+    const auto result = [](std::int64_t met) {
+        return ChallengeResult(ChallengeKind::breakHabit, "2025-12-28", "2026-01-03", met,
+                               ChallengeResult::Outcome::completed);
+    };
+    EXPECT_EQ(result(7).metOfRequired(), 5);
+    EXPECT_EQ(result(5).metOfRequired(), 5);
+    EXPECT_EQ(result(3).metOfRequired(), 3);
+    EXPECT_EQ(result(-1).metOfRequired(), 0);
+}
 
 TEST(ChallengeProgressTest, StartedTodayCountsTodayOnceItIsMet) {
     const Calendar berlin("Europe/Berlin");

@@ -2,7 +2,9 @@
 
 #include "core/SweatEngine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -257,17 +259,16 @@ const Scenario scenarios[] = {
          call(400, H::meltdown, none).scoring(90),
          call(410, H::meltdown, heat(H::meltdown)).scoring(90),
      }},
-    // Each bound belongs to the state above it; a held state names only as much heat as is left. More
-    // heat is named again only once the score has cleared its bound by the engine's margin.
+    // Each bound belongs to the state above it; a held state names only as much heat as is left. The
+    // face has shown meltdown for longer than the sustain, so a score back at its bound names it.
     {"AHeldStateNamesTheHeatThatIsLeft",
      {
          call(0, H::meltdown, none).scoring(90),
          call(10, H::meltdown, none).scoring(24.9),
          call(11, H::meltdown, none).scoring(49.9),
          call(12, H::meltdown, heat(H::sweating)).scoring(50),
-         call(13, H::meltdown, none).scoring(75),
+         call(13, H::meltdown, heat(H::meltdown)).scoring(75),
          call(14, H::meltdown, none).scoring(79.9),
-         call(15, H::meltdown, heat(H::meltdown)).scoring(80),
          call(25, H::meltdown, none).scoring(85),
          call(30, H::meltdown, none).scoring(10),
          call(31, H::chill, cooled).scoring(1),
@@ -283,6 +284,20 @@ const Scenario scenarios[] = {
          call(22, H::meltdown, none).scoring(76),
          call(23, H::meltdown, heat(H::meltdown)).scoring(81),
          call(24, H::meltdown, none).scoring(90),
+     }},
+    // Until the face has shown the higher level for the sustain time, its score must clear the bound
+    // by the engine's margin; after that, reaching the bound is enough. A fall and a new rise start
+    // the count again.
+    {"AHigherLevelShownForTheSustainNeedsNoMargin",
+     {
+         call(0, H::sweating, none).scoring(60),
+         call(10, H::sweating, heat(H::sweating)).scoring(60),
+         call(20, H::meltdown, none).scoring(76),
+         call(25, H::sweating, none).scoring(60),
+         call(26, H::meltdown, none).scoring(79.9),
+         call(35, H::meltdown, none).scoring(79.9),
+         call(36, H::meltdown, heat(H::meltdown)).scoring(75),
+         call(37, H::meltdown, none).scoring(95),
      }},
     // A score above the state shown means the state is about to rise: the notice waits for it rather
     // than name less heat and escalate a moment later. A forced state stands on no score, and critical
@@ -332,19 +347,32 @@ TEST_P(HeadsUpSpikeTest, OneNoticePerSpikeUnlessTheHeatReallyChanges) {
     HeadsUpPolicy policy(Config::defaults());
     std::vector<HeadsUp::Kind> kinds;
     std::vector<std::optional<HeatState>> named;
+    std::map<HeatState, int> secondsShown;
     double at = 0;
     for (const auto& [seconds, pattern] : GetParam().loads) {
         for (int i = 0; i < seconds; ++i, at += 1) {
-            engine.ingest(pattern[static_cast<std::size_t>(i) % pattern.size()], t0 + at);
-            if (const auto h = policy.evaluate(engine.displayedState(), engine.score(), std::nullopt, load,
+            const HeatState shown =
+                engine.ingest(pattern[static_cast<std::size_t>(i) % pattern.size()], t0 + at);
+            secondsShown[shown] += 1;
+            if (const auto h = policy.evaluate(shown, engine.score(), std::nullopt, load,
                                                ThermalLevel::nominal, false, t0 + at)) {
                 kinds.push_back(h->kind());
                 named.push_back(h->state());
+                if (h->state()) {
+                    EXPECT_EQ(*h->state(), shown) << "a notice names the heat the face shows, at " << at;
+                }
             }
         }
     }
     EXPECT_EQ(kinds, GetParam().expected);
     EXPECT_EQ(named, GetParam().named);
+    // Every level the face showed for longer than the sustain was named, or a higher one.
+    const auto highest = std::max_element(named.begin(), named.end());
+    for (const auto& [state, seconds] : secondsShown) {
+        if (state >= HeatState::sweating && seconds > Config::defaults().headsUpSustain) {
+            EXPECT_TRUE(highest != named.end() && *highest >= state) << rawValue(state);
+        }
+    }
 }
 
 using K = HeadsUp::Kind;
@@ -361,10 +389,12 @@ const Spike spikes[] = {
      {{5, idle}, {20, {100}}, {40, idle}},
      {K::heatingUp, K::cooledDown},
      {H::meltdown, std::nullopt}},
-    {"ALoadAboutABoundIsOneHeat",
+    // The face holds meltdown for minutes though the score is under its bound most of the time: each
+    // level it shows is named once.
+    {"ALoadAboutABoundNamesEachLevelTheFaceHolds",
      {{5, idle}, {180, aboutTheMeltdownBound}, {40, idle}},
-     {K::heatingUp, K::cooledDown},
-     {H::sweating, std::nullopt}},
+     {K::heatingUp, K::heatingUp, K::cooledDown},
+     {H::sweating, H::meltdown, std::nullopt}},
     // The heat climbs on while the first notice falls due: the state is a moment behind the score.
     {"HeatStillClimbingWhenTheNoticeIsDue",
      {{5, idle}, {11, {60}}, {30, {95}}, {40, idle}},

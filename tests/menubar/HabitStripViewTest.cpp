@@ -38,6 +38,8 @@ TEST(HabitStripContentTest, ShownWithAGradeOrAChallengeInProgress) {
                   Content{"Today's grade · B 82", true, "Break habit · 1/5"}},
              Case{"today met outside the window", b82, ChallengeKind::coolHead, progress(2, true, false),
                   Content{"Today's grade · B 82", true, "Cool head · 2/5"}},
+             Case{"more days met than required", b82, ChallengeKind::breakHabit, progress(5, true, true),
+                  Content{"Today's grade · B 82", true, "Break habit · 5/5"}},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HabitStripView::content(c.grade, c.kind, c.progress), c.content);

@@ -192,6 +192,23 @@ TEST_F(AppModelChallengeTest, ABreakOnFiveOfSevenDaysWinsOnTheLast) {
     EXPECT_THAT(notifier.sent, ElementsAre(Pair("challenge", text)));
 }
 
+// A seeded challenge on a ledger that already has breaks meets more days than it needs: the result
+// keeps the true count, and what is said counts no more than the days required.
+TEST_F(AppModelChallengeTest, MoreMetDaysThanRequiredAreSaidAsTheRequiredOnes) {
+    model->seedSampleWeek();
+    model->seedChallengeForDebug(6, 4);
+    ASSERT_TRUE(model->activeChallenge());
+    EXPECT_EQ(model->challengeProgress(world.now)->metDays, 5);
+
+    model->stats().ledger().recordBreakTaken(world.now, world.calendar);
+    tick(5);
+    ASSERT_TRUE(model->challengeResult());
+    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::completed);
+    EXPECT_EQ(model->challengeResult()->metDays, 6);
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back().text, "Challenge complete: Break habit. 5 of 5 days.");
+}
+
 TEST_F(AppModelChallengeTest, SixDaysWithoutABreakLoseTheChallenge) {
     model->startChallenge(ChallengeKind::breakHabit, daysAgo(6));
     model->stats().ledger().addActive(600, daysAgo(1), world.calendar);

@@ -43,6 +43,23 @@ TEST_F(AppModelPopoverTest, OpeningDrawsAFreshLineClearsTheQuitPromptAndStartsTh
     EXPECT_THAT(model->blame().systemParts(), IsEmpty());
 }
 
+TEST_F(AppModelPopoverTest, ABrokenSamplerKeepsItsLineAcrossOpenings) {
+    const std::string broken = "I can't read what your computer is doing right now.";
+    model->popoverWillOpen(false);
+    model->setSimulatingSamplerFailure(true);
+    EXPECT_EQ(model->line(), broken);
+    for (int i = 0; i < 3; ++i) {
+        model->popoverDidClose();
+        model->popoverWillOpen(false);
+        EXPECT_EQ(model->line(), broken);
+    }
+
+    model->setSimulatingSamplerFailure(false);
+    model->popoverDidClose();
+    model->popoverWillOpen(false);
+    EXPECT_THAT(Copy::heatLines(HeatState::chill, Personality::mild), Contains(model->line()));
+}
+
 TEST_F(AppModelPopoverTest, EachOpeningStartsFromAnEmptyBreakdown) {
     model->popoverWillOpen(false);
     for (double cpu : {0.0, 4.0}) {

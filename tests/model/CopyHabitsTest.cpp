@@ -101,8 +101,11 @@ TEST(CopyHabitsTest, ChallengeOutcomes) {
     const std::tuple<K, std::int64_t, O, const char*, const char*> cases[] = {
         {K::chillWeek, 5, O::completed, "Challenge complete: Chill week. 5 of 5 days.",
          "You met 5 of 5 days. The pea is doing a little dance."},
-        {K::breakHabit, 7, O::completed, "Challenge complete: Break habit. 7 of 5 days.",
-         "You met 7 of 5 days. The pea is doing a little dance."},
+        // Days met beyond the five needed are no part of "of 5", nor is a count a stored file made up.
+        {K::breakHabit, 7, O::completed, "Challenge complete: Break habit. 5 of 5 days.",
+         "You met 5 of 5 days. The pea is doing a little dance."},
+        {K::coolHead, -2, O::failed, "Challenge over: Cool head. 0 of 5 days.",
+         "0 of 5 days. The next one starts fresh."},
         {K::coolHead, 2, O::failed, "Challenge over: Cool head. 2 of 5 days.",
          "2 of 5 days. The next one starts fresh."},
         {K::chillWeek, 0, O::failed, "Challenge over: Chill week. 0 of 5 days.",

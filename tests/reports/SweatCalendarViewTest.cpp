@@ -44,7 +44,7 @@ TEST(SweatCalendarViewTest, TheSummaryCountsHotDaysAndNamesTheFirstHottest) {
         (QStringList{"November 30: <1 min", "December 1: 1 h", "December 2: 1 h", "December 3: 1 min"}));
     // Cool days still name their worst, as "<1 min" below half a minute.
     EXPECT_EQ(SweatCalendarPainting::summary({hot(3, 10)}, calendar()),
-              "1 days with sweat. <1 min in total. Worst day December 5, <1 min.");
+              "1 day with sweat. <1 min in total. Worst day December 5, <1 min.");
 }
 
 TEST(SweatCalendarViewTest, EveryDayOfTheYearIsASquareAndOnlyTodayIsRinged) {
@@ -91,7 +91,7 @@ TEST(SweatCalendarViewTest, TheWidgetDescribesItselfToScreenReaders) {
     view.setDays({hot(2, 3600)}, now(), calendar());
     EXPECT_EQ(view.accessibleName(), "The sweat calendar");
     EXPECT_EQ(view.accessibleDescription(),
-              "1 days with sweat. 1 h in total. Worst day December 6, 1 h.\nDecember 6: 1 h");
+              "1 day with sweat. 1 h in total. Worst day December 6, 1 h.\nDecember 6: 1 h");
     EXPECT_EQ(view.sizeHint(), QSize(663, 98));
 }
 

@@ -51,6 +51,11 @@ TEST(WrappedCardTest, TheTextsFollowTheWeek) {
          "breaks taken, of the ones I asked for"},
         {"AMinuteOfMeltdown", week(0, 60, {}, 0, 2), "1 min",
          "spent sweating or melting this week, 1 min of it in full meltdown", "None", "breaks needed this week"},
+        {"EveryAskTaken", week(60, 0, {}, 3, 3), "1 min", "spent sweating or melting this week", "3 of 3",
+         "breaks taken, of the ones I asked for"},
+        // Breaks taken unasked count too: more of them than prompts is no "5 of 3".
+        {"MoreBreaksThanAsks", week(60, 0, {}, 3, 5), "1 min", "spent sweating or melting this week", "5",
+         "breaks taken, more than I asked for"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,8 +216,7 @@ TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
     }
 }
 
-// A machine without any sensor reads nominal, and says so: nominal is then no sign of a cool machine.
-TEST(SysfsThermalSourceTest, SaysWhetherThereIsAnythingToRead) {
+TEST(SysfsThermalSourceTest, ReadsNominalWithoutAnySensorAndAtRest) {
     const std::vector<std::vector<Entry>> trees = {
         {},
         {{"class/thermal", std::nullopt}, {"class/hwmon/hwmon0/name", "acpitz"}},
@@ -232,7 +231,6 @@ TEST(SysfsThermalSourceTest, SaysWhetherThereIsAnythingToRead) {
         }
         SysfsThermalSource source(tree.root());
         EXPECT_EQ(source.thermalState(), 0) << i;
-        EXPECT_EQ(source.hasSensor(), i >= 2) << i;
     }
 }
 
