@@ -44,7 +44,8 @@ void paintHeader(QPainter& painter) {
     painter.setFont(font(8, QFont::Normal));
     double x = leadingPad + labelWidth;
     for (const Bar& bar : bars()) {
-        painter.drawText(QRectF(x, 0, barWidth, headerHeight), Qt::AlignCenter, bar.title);
+        // Two-word titles take two lines: one does not fit the column.
+        painter.drawText(QRectF(x, 0, barWidth, headerHeight), Qt::AlignCenter | Qt::TextWordWrap, bar.title);
         x += barWidth;
     }
     painter.setFont(font(9, QFont::Normal));
