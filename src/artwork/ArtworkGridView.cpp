@@ -31,6 +31,7 @@ QFont font(int pixels, QFont::Weight weight) {
 const QColor primaryText = Qt::black;
 const QColor secondaryText = QColor::fromRgbF(0, 0, 0, 0.5);
 const QColor separator = QColor::fromRgbF(0, 0, 0, 0.1);
+constexpr double titleGap = 2;
 
 double popoverColumnsX() {
     return leadingPad + labelWidth + static_cast<double>(bars().size()) * barWidth;
@@ -44,7 +45,9 @@ void paintHeader(QPainter& painter) {
     painter.setFont(font(8, QFont::Normal));
     double x = leadingPad + labelWidth;
     for (const Bar& bar : bars()) {
-        painter.drawText(QRectF(x, 0, barWidth, headerHeight), Qt::AlignCenter, bar.title);
+        // A title keeps clear of its neighbours; two words that do not fit take two lines.
+        painter.drawText(QRectF(x + titleGap, 0, barWidth - 2 * titleGap, headerHeight),
+                         Qt::AlignCenter | Qt::TextWordWrap, bar.title);
         x += barWidth;
     }
     painter.setFont(font(9, QFont::Normal));

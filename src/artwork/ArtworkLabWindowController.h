@@ -2,7 +2,9 @@
 
 #include "artwork/ArtworkLabView.h"
 
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace halvrick {
@@ -12,6 +14,12 @@ namespace halvrick {
 class ArtworkLabWindowController {
 public:
     static constexpr const char* title = "Halvrick Artwork Lab";
+
+    // Hands a folder to the desktop; false when nothing took it.
+    using OpenFolder = std::function<bool(const QUrl& folder)>;
+    // Shows `folder` selected in the file manager where the desktop's file manager service answers
+    // (`showSelected`), else opens it (`open`); false when neither did.
+    static bool reveal(const QString& folder, const OpenFolder& showSelected, const OpenFolder& open);
 
     // The full export into its default folder, shown in the file manager, unless replaced (tests).
     explicit ArtworkLabWindowController(ArtworkLabView::Exporter exporter = {},

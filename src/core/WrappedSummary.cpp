@@ -19,7 +19,8 @@ WrappedSummary::WrappedSummary(const StatsTotals& totals, Date endingAt, const C
         if (!(culprit.sweatSeconds >= minimumCulpritSweat)) {
             continue;
         }
-        // Applications are keyed by the path of their entry; anything else is a bare process.
+        // Applications are keyed by the path of their entry; anything else, the system's own entry included,
+        // is a bare process, as in History.
         const AppKey::Kind kind = culprit.id.starts_with('/') ? AppKey::Kind::app : AppKey::Kind::process;
         culprits.push_back({AppKey(kind, culprit.id, culprit.name), culprit.sweatSeconds});
     }

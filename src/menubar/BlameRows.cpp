@@ -6,6 +6,7 @@
 #include "sampling/AppDirectory.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Theme.h"
+#include "ui/WrappedLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +24,12 @@ QToolButton* smallButton(const QString& text, QWidget* parent) {
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
+}
+
+// The ignored list is set small and quiet, its buttons included.
+void captionStyle(QWidget& widget) {
+    widget.setFont(Theme::font(TextStyle::caption, widget.font()));
+    Theme::keepTone(widget, Theme::Tone::secondary);
 }
 
 } // namespace
@@ -50,8 +57,13 @@ BlameRow::BlameRow(const AppKey& key, AppDirectory& apps, QWidget* parent)
     name->setFullText(PlainText::name(key.displayName));
     name_ = name;
     texts->addWidget(name_);
-    note_ = Theme::label(normal, TextStyle::caption2, Theme::Tone::secondary);
-    note_->setWordWrap(true);
+    auto* noteLabel = new WrappedLabel(normal);
+    noteLabel->setFont(Theme::font(TextStyle::caption2, noteLabel->font()));
+    Theme::keepTone(*noteLabel, Theme::Tone::secondary);
+    noteLabel->setMaximumLines(2);
+    // The row's width decides where the note wraps; no word of it widens the row.
+    noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note_ = noteLabel;
     if (const auto note = CulpritNotes::note(key)) {
         note_->setText(QString::fromStdString(*note));
     } else {
@@ -163,8 +175,8 @@ void SystemPartsView::refresh(const std::vector<SystemPart>& parts, ThermalLevel
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(1);
         auto* line = new QHBoxLayout;
-        row.name = Theme::label(row.widget, TextStyle::caption2, Theme::Tone::secondary);
-        row.share = Theme::figureLabel(row.widget, TextStyle::caption2, Theme::Tone::secondary);
+        row.name = Theme::label(row.widget, TextStyle::caption);
+        row.share = Theme::figureLabel(row.widget, TextStyle::caption, Theme::Tone::secondary);
         line->addWidget(row.name, 1);
         line->addWidget(row.share);
         stack->addLayout(line);
@@ -208,6 +220,7 @@ IgnoredAppsView::IgnoredAppsView(QWidget* parent) : QWidget(parent) {
     toggle_->setAutoRaise(true);
     toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle_->setArrowType(Qt::RightArrow);
+    captionStyle(*toggle_);
     connect(toggle_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
     layout->addWidget(toggle_);
     body_ = new QWidget(this);
@@ -216,6 +229,7 @@ IgnoredAppsView::IgnoredAppsView(QWidget* parent) : QWidget(parent) {
     rows_ = new QVBoxLayout;
     bodyLayout->addLayout(rows_);
     showAll_ = new QPushButton(QStringLiteral("Show all again"), body_);
+    captionStyle(*showAll_);
     connect(showAll_, &QPushButton::clicked, this, [this] {
         if (onShowAllAgain) {
             onShowAllAgain();
@@ -251,9 +265,11 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* name = new ElidedLabel(row);
+        captionStyle(*name);
         name->setFullText(PlainText::name(app.name));
         line->addWidget(name, 1);
         auto* again = smallButton(QStringLiteral("Show again"), row);
+        captionStyle(*again);
         connect(again, &QToolButton::clicked, this, [this, id = app.id] {
             if (onShowAgain) {
                 onShowAgain(id);

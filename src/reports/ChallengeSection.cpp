@@ -45,7 +45,7 @@ QPushButton* smallButton(QWidget* parent, const QString& title, bool borderless 
 
 // The surface every card of the section sits on.
 RoundedPanel* surface(QWidget* parent) {
-    return new RoundedPanel({Theme::text(Theme::Tone::secondary, parent->palette(), 0.12), 10, std::nullopt, 1},
+    return new RoundedPanel({Theme::text(Theme::Tone::secondary, parent->palette(), 0.06), 10, std::nullopt, 1},
                             parent);
 }
 
@@ -177,7 +177,7 @@ QWidget* ChallengeSection::resultCard(const ChallengeResult& result) {
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
     const bool won = result.outcome == ChallengeResult::Outcome::completed;
-    auto* icon = new GlyphView(won ? Glyph::checkmarkCircle : Glyph::flag, Theme::Tone::primary, 26, card);
+    auto* icon = new GlyphView(won ? Glyph::checkmarkSeal : Glyph::flag, Theme::Tone::primary, 26, card);
     Theme::setTextColour(*icon, Theme::colour(won ? Theme::Colour::green : Theme::Colour::orange, palette()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;

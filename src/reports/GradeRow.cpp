@@ -82,7 +82,7 @@ protected:
         const QRectF area = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         QPainterPath shape;
         shape.addRoundedRect(area, 6, 6);
-        painter.fillPath(shape, Theme::text(Theme::Tone::secondary, palette(), chip_.isToday ? 0.3 : 0.14));
+        painter.fillPath(shape, Theme::text(Theme::Tone::secondary, palette(), chip_.isToday ? 0.15 : 0.07));
         if (chip_.isToday) {
             painter.setPen(QPen(Theme::accent(palette()), 1.5));
             painter.drawPath(shape);
@@ -164,7 +164,7 @@ GradeRow::GradeRow(ShareButton::MakeFile makeShareFile, QWidget* parent)
     share_ = new ShareButton(QString::fromUtf8(shareTitle), std::move(makeShareFile), this);
     share_->setFixedSize(136, 28);
     row->addWidget(share_, 0, Qt::AlignTop);
-    setLook({Theme::text(Theme::Tone::secondary, palette(), 0.12), 12, std::nullopt, 1});
+    setLook({Theme::text(Theme::Tone::secondary, palette(), 0.06), 12, std::nullopt, 1});
     // A scrolling column must not squeeze the row below what its chips need.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
@@ -204,7 +204,7 @@ void GradeRow::rebuildChips() {
 
 void GradeRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
-        setLook({Theme::text(Theme::Tone::secondary, palette(), 0.12), 12, std::nullopt, 1});
+        setLook({Theme::text(Theme::Tone::secondary, palette(), 0.06), 12, std::nullopt, 1});
         badge_->update();
     }
     RoundedPanel::changeEvent(event);

@@ -3,6 +3,7 @@
 #include "core/FaceState.h"
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
+#include "settings/GeneralPane.h"
 #include "ui/RoastCard.h"
 #include "ui/Theme.h"
 
@@ -96,8 +97,15 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
                                                  "you which app is doing it, and ask for a break now and then. For "
                                                  "both of us."),
                                   TextStyle::body, Theme::Tone::primary));
-    left->addWidget(wrappingLabel(body, QStringLiteral("Everything stays on this computer. No accounts, no analytics."),
-                                  TextStyle::callout, Theme::Tone::secondary));
+    auto* privacy = new QHBoxLayout;
+    privacy->setSpacing(6);
+    if (QLabel* lock = GeneralPane::privacyLock(TextStyle::callout, body)) {
+        privacy->addWidget(lock, 0, Qt::AlignTop);
+    }
+    privacy->addWidget(wrappingLabel(body, QStringLiteral("Everything stays on this computer. No accounts, no analytics."),
+                                     TextStyle::callout, Theme::Tone::secondary),
+                       1);
+    left->addLayout(privacy);
     auto* toggles = new QVBoxLayout;
     toggles->setSpacing(8);
     openAtLogin_ = new QCheckBox(QStringLiteral("Open Halvrick when I log in"), body);

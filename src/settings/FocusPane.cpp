@@ -87,8 +87,9 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     breaks->addWidget(heatBreak_);
 
     QVBoxLayout* reminders = SettingsForm::addSection(*pane, QStringLiteral("Reminders"));
-    remindersBlurb_ = SettingsForm::caption(
-        QStringLiteral("Water, posture, a call at 3. The pea will remind you, in its own words."));
+    remindersBlurb_ = Theme::wrappingLabel(
+        nullptr, QStringLiteral("Water, posture, a call at 3. The pea will remind you, in its own words."),
+        TextStyle::body, Theme::Tone::secondary);
     reminders->addWidget(remindersBlurb_);
     rowsLayout_ = new QVBoxLayout;
     reminders->addLayout(rowsLayout_);

@@ -60,6 +60,17 @@ void addPicker(QVBoxLayout& section, const QString& title, SegmentedControl* pic
 
 } // namespace
 
+QLabel* GeneralPane::privacyLock(TextStyle style, QWidget* parent) {
+    const QIcon lock = QIcon::fromTheme(QStringLiteral("security-high"));
+    if (lock.isNull()) {
+        return nullptr;
+    }
+    auto* icon = new QLabel(parent);
+    const int size = Theme::pixelSize(style) + 2;
+    icon->setPixmap(lock.pixmap(size, size));
+    return icon;
+}
+
 GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openHistory,
                          std::function<void()> askReset, QWidget* parent)
     : QWidget(parent), bindings_(bindings) {
@@ -107,12 +118,8 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
         row->addStretch(1);
     }
     QBoxLayout* privacy = SettingsForm::addRow(*stats, 4);
-    const QIcon lock = QIcon::fromTheme(QStringLiteral("security-high"));
-    if (!lock.isNull()) {
-        auto* icon = new QLabel;
-        const int size = Theme::pixelSize(TextStyle::caption) + 2;
-        icon->setPixmap(lock.pixmap(size, size));
-        privacy->addWidget(icon);
+    if (QLabel* lock = privacyLock(TextStyle::caption)) {
+        privacy->addWidget(lock);
     }
     privacy->addWidget(
         SettingsForm::caption(QStringLiteral("No analytics. Your CPU data never leaves this computer.")), 1);

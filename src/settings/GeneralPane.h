@@ -11,6 +11,7 @@ namespace halvrick {
 
 class SegmentedControl;
 class SettingsBindings;
+enum class TextStyle;
 
 // The "General" tab: start at login, the tray icon, the voice, the cool-down sound, notifications,
 // where updates come from and the stats buttons. Every control shows the stored (or the system's) value and
@@ -20,6 +21,10 @@ public:
     static constexpr const char* deniedText =
         "No notification service answered. Start your desktop's notification daemon, then switch this on "
         "again.";
+
+    // The lock before a line about privacy, a little taller than `style`'s text; none when the icon theme
+    // has no lock.
+    static QLabel* privacyLock(TextStyle style, QWidget* parent = nullptr);
 
     GeneralPane(SettingsBindings& bindings, std::function<void()> openHistory, std::function<void()> askReset,
                 QWidget* parent = nullptr);

@@ -75,25 +75,48 @@ void infoCircle(QPainter& painter, const QColor& colour) {
     painter.drawEllipse(QPointF(10, 6), 1.2, 1.2);
 }
 
-// A filled disc with the mark cut out of it.
-void markedDisc(QPainter& painter, const QColor& colour, const QPainterPath& mark) {
-    QPainterPath disc;
-    disc.addEllipse(QPointF(10, 10), 9, 9);
+// A filled shape with the mark cut out of it.
+void marked(QPainter& painter, const QColor& colour, const QPainterPath& shape, const QPainterPath& mark) {
     QPainterPathStroker stroker;
     stroker.setWidth(2.2);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawPath(disc.subtracted(stroker.createStroke(mark)));
+    painter.drawPath(shape.subtracted(stroker.createStroke(mark)));
 }
 
-void checkmarkCircle(QPainter& painter, const QColor& colour) {
+QPainterPath checkmark() {
     QPainterPath check;
     check.moveTo(5.8, 10.3);
     check.lineTo(8.7, 13.2);
     check.lineTo(14.3, 7.2);
-    markedDisc(painter, colour, check);
+    return check;
+}
+
+void checkmarkCircle(QPainter& painter, const QColor& colour) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(10, 10), 9, 9);
+    marked(painter, colour, disc, checkmark());
+}
+
+// A rosette of twelve rounded lobes, as an award seal.
+void checkmarkSeal(QPainter& painter, const QColor& colour) {
+    constexpr int lobes = 12;
+    constexpr int steps = lobes * 8;
+    QPainterPath seal;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal angle = i * 2 * std::numbers::pi / steps;
+        const qreal radius = 8.9 + 0.8 * std::cos(lobes * angle);
+        const QPointF point(10 + radius * std::cos(angle), 10 + radius * std::sin(angle));
+        if (i == 0) {
+            seal.moveTo(point);
+        } else {
+            seal.lineTo(point);
+        }
+    }
+    seal.closeSubpath();
+    marked(painter, colour, seal, checkmark());
 }
 
 void xmarkCircle(QPainter& painter, const QColor& colour) {
@@ -146,6 +169,9 @@ void Glyphs::paint(QPainter& painter, Glyph glyph, const QRectF& area, const QCo
         break;
     case Glyph::checkmarkCircle:
         checkmarkCircle(painter, colour);
+        break;
+    case Glyph::checkmarkSeal:
+        checkmarkSeal(painter, colour);
         break;
     case Glyph::xmarkCircle:
         xmarkCircle(painter, colour);

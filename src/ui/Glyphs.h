@@ -17,6 +17,7 @@ enum class Glyph {
     infoCircle,
     circle,
     checkmarkCircle,
+    checkmarkSeal,
     xmarkCircle,
     flag,
 };

@@ -63,24 +63,29 @@ QColor withOpacity(QColor colour, double opacity) {
     return colour;
 }
 
-// Keeps a label's tone when the desktop switches between light and dark.
+// Keeps a widget's tone when the desktop switches between light and dark.
 class ToneKeeper : public QObject {
 public:
-    ToneKeeper(QLabel* label, Theme::Tone tone) : QObject(label), tone_(tone) {
-        label->installEventFilter(this);
-        apply(*label);
+    ToneKeeper(QWidget* widget, Theme::Tone tone) : QObject(widget), tone_(tone) {
+        widget->installEventFilter(this);
+        apply(*widget);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ApplicationPaletteChange) {
-            apply(*static_cast<QLabel*>(watched));
+            apply(*static_cast<QWidget*>(watched));
         }
         return false;
     }
 
 private:
-    void apply(QLabel& label) const {
-        Theme::setTextColour(label, Theme::text(tone_, QPalette()));
+    void apply(QWidget& widget) const {
+        const QColor colour = Theme::text(tone_, QPalette());
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::WindowText, colour);
+        // Buttons write their titles in this one.
+        palette.setColor(QPalette::ButtonText, colour);
+        widget.setPalette(palette);
     }
 
     Theme::Tone tone_;
@@ -211,9 +216,13 @@ QLabel* Theme::label(QWidget* parent, TextStyle style, Tone tone) {
     label->setTextFormat(Qt::PlainText);
     label->setFont(font(style, label->font()));
     if (tone != Tone::primary) {
-        new ToneKeeper(label, tone);
+        keepTone(*label, tone);
     }
     return label;
+}
+
+void Theme::keepTone(QWidget& widget, Tone tone) {
+    new ToneKeeper(&widget, tone);
 }
 
 void Theme::setTextColour(QWidget& widget, const QColor& colour) {

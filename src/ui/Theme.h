@@ -42,6 +42,8 @@ public:
     static QLabel* label(QWidget* parent, TextStyle style, Tone tone = Tone::primary);
     // The same showing `text`, wrapped at word boundaries.
     static QLabel* wrappingLabel(QWidget* parent, const QString& text, TextStyle style, Tone tone = Tone::primary);
+    // Writes a widget's texts, its buttons' titles included, in a tone that follows later palette changes.
+    static void keepTone(QWidget& widget, Tone tone);
     // Sets a label's text colour (a fixed colour such as orange, or a tone).
     static void setTextColour(QWidget& widget, const QColor& colour);
     // Setting an equal text still relayouts a QLabel; publishes arrive every second.

@@ -124,6 +124,36 @@ TEST_F(ArtworkLabTest, ADesktopWithoutAFileManagerIsNamedAfterTheFilesWritten) {
               "Wrote 3 files to " + folder + ". No file manager on this desktop opened the folder.");
 }
 
+// The folder is shown selected where the file manager service answers; elsewhere it is opened, and only
+// when neither works does the lab say so.
+TEST_F(ArtworkLabTest, RevealShowsTheFolderSelectedElseOpensIt) {
+    struct Case {
+        bool selects;
+        bool opens;
+        QStringList asked;
+        bool revealed;
+    };
+    const QUrl url = QUrl::fromLocalFile(folder);
+    for (const Case& c : {Case{true, true, {"select"}, true}, Case{false, true, {"select", "open"}, true},
+                          Case{false, false, {"select", "open"}, false}}) {
+        QStringList asked;
+        const bool revealed = ArtworkLabWindowController::reveal(
+            folder,
+            [&](const QUrl& shown) {
+                EXPECT_EQ(shown, url);
+                asked << QStringLiteral("select");
+                return c.selects;
+            },
+            [&](const QUrl& shown) {
+                EXPECT_EQ(shown, url);
+                asked << QStringLiteral("open");
+                return c.opens;
+            });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(revealed, c.revealed);
+    }
+}
+
 TEST_F(ArtworkLabTest, AFailedExportSaysWhyAndRevealsNothing) {
     ArtworkLabWindowController lab = makeController();
     lab.show();

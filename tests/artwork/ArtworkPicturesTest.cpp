@@ -74,6 +74,26 @@ TEST(ArtworkGridTest, DrawsBackgroundsAndInvertsOnlyTheMonoDarkPea) {
     EXPECT_TRUE(near(grid.pixelColor(402 + 224 + 4, 24 + 4), Qt::white));
 }
 
+// Each bar's title keeps to its 44-point column: no ink on the lines between the columns, nor past the
+// header's foot.
+TEST(ArtworkGridTest, BarTitlesStayInTheirColumns) {
+    ASSERT_TRUE(qtTestAppReady());
+    const QImage grid = PngExport::render(ArtworkGrid::paint, ArtworkGrid::size(), 1);
+    const QColor sheet(247, 247, 247);
+    const auto blank = [&](int x, int y) { return near(grid.pixelColor(x, y), sheet, 24); };
+    const int first = static_cast<int>(ArtworkGrid::leadingPad + ArtworkGrid::labelWidth);
+    const int bars = static_cast<int>(ArtworkGrid::bars().size());
+    for (int bar = 0; bar < bars; ++bar) {
+        const int left = first + bar * static_cast<int>(ArtworkGrid::barWidth);
+        for (int y = 0; y < static_cast<int>(ArtworkGrid::headerHeight); ++y) {
+            for (const int x : {left - 1, left, left + static_cast<int>(ArtworkGrid::barWidth) - 1}) {
+                EXPECT_TRUE(blank(x, y)) << ArtworkGrid::bars()[static_cast<std::size_t>(bar)].title.toStdString()
+                                         << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ArtworkGridTest, OnScreenItDrawsTheRowsInViewLikeThePicture) {
     ASSERT_TRUE(qtTestAppReady());
     ArtworkGridView view;

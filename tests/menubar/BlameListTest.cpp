@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 #include "menubar/BlameRows.h"
 #include "model/Copy.h"
+#include "ui/WrappedLabel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -178,6 +179,33 @@ TEST_F(BlameListTest, TheSystemsPartsStandUnderTheSystemRowOnceKnown) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(layout->indexOf(&list->systemParts()), system + 1);
+}
+
+// A note takes two lines at most however narrow the popover is, and says where it was cut; wide enough,
+// it shows whole.
+TEST_F(BlameListTest, ANoteStopsAtTwoLines) {
+    const AppKey firefox(AppKey::Kind::app, "/usr/share/applications/firefox.desktop", "Firefox");
+    BlameRow row(firefox, model->appDirectory());
+    row.refresh({firefox, 0.42}, true, false, false);
+    ASSERT_TRUE(row.hasNote());
+    auto* note = row.findChild<WrappedLabel*>();
+    ASSERT_NE(note, nullptr);
+    const QString whole = note->text();
+    struct Case {
+        int width;
+        bool cut;
+    };
+    for (const Case c : {Case{320, true}, Case{1200, false}}) {
+        row.resize(c.width, row.heightForWidth(c.width) > 0 ? row.heightForWidth(c.width) : row.sizeHint().height());
+        row.show();
+        QCoreApplication::sendPostedEvents();
+        row.layout()->activate();
+        const std::vector<WrappedLabel::Line> lines = note->shownLines();
+        ASSERT_FALSE(lines.empty()) << c.width;
+        EXPECT_LE(lines.size(), 2u) << c.width;
+        EXPECT_EQ(lines.back().text.endsWith(QStringLiteral("…")), c.cut) << c.width;
+        EXPECT_EQ(note->text(), whole) << "the cut is on screen only";
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "FixedLocale.h"
 #include "HistoryFixture.h"
 #include "QtTestApp.h"
+#include "core/StatsLedger.h"
+#include "core/WrappedSummary.h"
 #include "reports/CulpritKey.h"
 #include "reports/GradeCard.h"
 #include "reports/ReportCard.h"
@@ -112,7 +114,7 @@ TEST(CardsTest, TheReportCardHeadsItsCulpritsByPeriodAndShowsThree) {
     ASSERT_EQ(looked.size(), 3u);
     EXPECT_EQ(looked[0].kind, AppKey::Kind::app);
     EXPECT_EQ(looked[1].kind, AppKey::Kind::process);
-    EXPECT_EQ(looked[2], AppKey::system());
+    EXPECT_EQ(looked[2], AppKey(AppKey::Kind::process, AppKey::system().id, AppKey::system().displayName));
 
     const ReportCard::Content empty =
         ReportCard::make(ReportPeriod::week, StatsTotals(), now(), calendar(), icons);
@@ -126,12 +128,26 @@ TEST(CardsTest, TheReportCardHeadsItsCulpritsByPeriodAndShowsThree) {
     EXPECT_TRUE(near(image.pixelColor(1195, 1198), QColor(201, 228, 245)));
 }
 
-TEST(CardsTest, CulpritIdsPickTheKindOfKey) {
-    EXPECT_EQ(culpritKey("/usr/share/applications/gimp.desktop", "GIMP"),
-              AppKey(AppKey::Kind::app, "/usr/share/applications/gimp.desktop", "GIMP"));
-    EXPECT_EQ(culpritKey("gimp", "gimp"), AppKey(AppKey::Kind::process, "gimp", "gimp"));
-    EXPECT_EQ(culpritKey("linux", "Linux itself"), AppKey::system());
-    EXPECT_EQ(culpritKey("", ""), AppKey(AppKey::Kind::process, "", ""));
+// History and the weekly card give a culprit the same icon, the system's own ledger entry included.
+TEST(CardsTest, CulpritIdsPickTheKindOfKeyAsTheWeeklyCardDoes) {
+    const Calendar calendar("Europe/Berlin");
+    struct Case {
+        std::string id;
+        std::string name;
+        AppKey::Kind kind;
+    };
+    for (const Case& c : {Case{"/usr/share/applications/gimp.desktop", "GIMP", AppKey::Kind::app},
+                          Case{"gimp", "gimp", AppKey::Kind::process},
+                          Case{AppKey::system().id, AppKey::system().displayName, AppKey::Kind::process},
+                          Case{"", "", AppKey::Kind::process}}) {
+        const AppKey key = culpritKey(c.id, c.name);
+        EXPECT_EQ(key, AppKey(c.kind, c.id, c.name)) << c.id;
+        StatsTotals totals;
+        totals.culprits = {{c.id, c.name, 600}};
+        const WrappedSummary weekly(totals, calendar.date(2026, 3, 9), calendar);
+        ASSERT_EQ(weekly.culprits.size(), 1u);
+        EXPECT_EQ(weekly.culprits.front().app, key) << c.id;
+    }
 }
 
 } // namespace

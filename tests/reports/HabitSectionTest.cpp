@@ -10,6 +10,7 @@
 #include "reports/GradeCard.h"
 #include "reports/HistoryWindowController.h"
 #include "reports/HistoryView.h"
+#include "ui/GlyphView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,6 +218,35 @@ TEST_F(ChallengeSectionModelTest, AResultIsShownUntilDismissed) {
     button(QStringLiteral("Dismiss"))->click();
     EXPECT_EQ(model->challenges().lastResult(), std::nullopt);
     EXPECT_NE(section->card(), ChallengeSection::Card::result);
+}
+
+// A met challenge earns the seal in green, a missed one the flag in orange.
+TEST_F(ChallengeSectionModelTest, AResultCarriesTheSymbolOfItsOutcome) {
+    struct Case {
+        ChallengeResult::Outcome outcome;
+        Glyph glyph;
+        Theme::Colour colour;
+    };
+    for (const Case& c : {Case{ChallengeResult::Outcome::completed, Glyph::checkmarkSeal, Theme::Colour::green},
+                          Case{ChallengeResult::Outcome::failed, Glyph::flag, Theme::Colour::orange}}) {
+        model->challenges().setLastResult(
+            ChallengeResult(ChallengeKind::chillWeek, "2026-02-20", "2026-02-26", 5, c.outcome));
+        model->syncChallengeStore();
+        std::vector<GlyphView*> shown;
+        // Not a QObject class of its own: found by its C++ type.
+        for (QWidget* widget : section->findChildren<QWidget*>()) {
+            auto* glyph = dynamic_cast<GlyphView*>(widget);
+            if (glyph && glyph->isVisibleTo(section.get())) {
+                shown.push_back(glyph);
+            }
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front()->glyph(), c.glyph);
+        EXPECT_EQ(shown.front()->palette().color(QPalette::WindowText),
+                  Theme::colour(c.colour, section->palette()));
+        model->challenges().dismissResult();
+        model->syncChallengeStore();
+    }
 }
 
 // The top of the window in each state, light and dark, for looking at.

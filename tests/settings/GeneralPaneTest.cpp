@@ -1,5 +1,6 @@
 #include "settings/GeneralPane.h"
 
+#include "settings/FirstRunView.h"
 #include "settings/SettingsBindings.h"
 #include "ui/SegmentedControl.h"
 
@@ -7,6 +8,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -165,6 +171,45 @@ TEST_F(GeneralPaneTest, StatsButtonsOpenHistoryAndOnlyAskAboutTheReset) {
     pane->resetButton()->click();
     EXPECT_EQ(historyOpened, 1);
     EXPECT_EQ(resetAsked, 1);
+}
+
+// The privacy lines of the General pane and of the first run carry the same lock, found in the icon
+// theme; a theme without one leaves the text alone.
+TEST_F(GeneralPaneTest, ThePrivacyLinesShareTheLockOfTheIconTheme) {
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir icons;
+    ASSERT_TRUE(icons.isValid());
+    const QDir root(icons.path());
+    for (const QString& theme : {QStringLiteral("withlock"), QStringLiteral("without")}) {
+        ASSERT_TRUE(root.mkpath(theme + QStringLiteral("/16x16/status")));
+        QFile index(root.filePath(theme + QStringLiteral("/index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=" + theme.toUtf8() +
+                    "\nDirectories=16x16/status\n\n[16x16/status]\nSize=16\nType=Fixed\n");
+    }
+    QImage lock(16, 16, QImage::Format_ARGB32);
+    lock.fill(Qt::black);
+    ASSERT_TRUE(lock.save(root.filePath(QStringLiteral("withlock/16x16/status/security-high.png"))));
+    QIcon::setThemeSearchPaths({icons.path()});
+
+    const auto locks = [](const QWidget& window) {
+        int count = 0;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            count += label->pixmap().isNull() ? 0 : 1;
+        }
+        return count;
+    };
+    const Calendar berlin("Europe/Berlin");
+    for (const bool themed : {true, false}) {
+        QIcon::setThemeName(themed ? QStringLiteral("withlock") : QStringLiteral("without"));
+        make();
+        const FirstRunView firstRun({}, berlin.date(2026, 3, 5, 9), berlin, [](bool, bool) {}, [] {});
+        EXPECT_EQ(locks(*pane), themed ? 1 : 0);
+        EXPECT_EQ(locks(firstRun), themed ? 1 : 0);
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 } // namespace
