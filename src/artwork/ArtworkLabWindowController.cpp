@@ -3,8 +3,11 @@
 #include "artwork/ArtworkExporter.h"
 #include "ui/WindowShell.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QScrollArea>
 #include <QUrl>
@@ -14,16 +17,30 @@ namespace halvrick {
 
 namespace {
 
-// The file manager service most desktops' file managers offer; it starts one when none runs.
+constexpr const char* fileManagerService = "org.freedesktop.FileManager1";
+
+// The file manager service most desktops' file managers offer, started by the bus when none runs. The
+// bus daemon says at once whether it knows the service; the file manager itself is never waited for,
+// and where it fails the folder is opened instead.
 bool showSelected(const QUrl& folder) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QString::fromLatin1(fileManagerService);
+    const QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon || (!daemon->isServiceRegistered(service).value() &&
+                    !daemon->activatableServiceNames().value().contains(service))) {
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       service, QStringLiteral("ShowItems"));
     call << QStringList{folder.toString(QUrl::FullyEncoded)} << QString();
-    // The export already holds the window; a file manager that is slow to start is not waited for long.
-    constexpr int answerMilliseconds = 3000;
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, answerMilliseconds).type() ==
-           QDBusMessage::ReplyMessage;
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (finished->isError()) {
+            QDesktopServices::openUrl(folder);
+        }
+    });
+    return true;
 }
 
 } // namespace
