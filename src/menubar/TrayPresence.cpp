@@ -110,7 +110,15 @@ SystemTrayPresence::SystemTrayPresence()
     });
 }
 
-SystemTrayPresence::~SystemTrayPresence() = default;
+SystemTrayPresence::~SystemTrayPresence() {
+    // Qt's window goes with icon_, after the members its events would reach here.
+    if (embedded_) {
+        embedded_->removeEventFilter(this);
+    }
+    if (handle_) {
+        handle_->removeEventFilter(this);
+    }
+}
 
 void SystemTrayPresence::setIcon(const QIcon& icon) {
     shown_->assign(1, TimedIcon{TimedIcon::Clock::now(), icon});
