@@ -1,5 +1,6 @@
 // The running app's own CPU time, beside that of `top -b -d 1` over the same window, in the phases of a
-// round: in a tray with the popover closed at rest; a spike on every core that brings a heads-up bubble;
+// round, and beside the X server's and the tray host's, which draw what the app hands them (the tray icon's
+// frames): in a tray with the popover closed at rest; a spike on every core that brings a heads-up bubble;
 // half the cores busy (the tray pea then animates); 3,000 extra sleeping processes; and on a desktop
 // without a tray host, where the app keeps its fallback window open. Time on CPU is the nanoseconds of
 // every thread's schedstat, not 10 ms ticks. Each phase also gives the app's memory and the longest time
@@ -47,8 +48,13 @@ constexpr int defaultSeconds = 60;
 constexpr int longestSeconds = 24 * 60 * 60;
 constexpr int defaultRounds = 3;
 constexpr int mostRounds = 100;
-// Start-up work (the application index, the first samples) is not idle cost.
+// Start-up work (the application index, the first samples) is not idle cost: the app works it off over
+// about half a minute.
+constexpr auto startSettleTime = 30s;
+// Thousands of new processes are seen within a few samples.
 constexpr auto settleTime = 5s;
+// top's own start-up (reading every process once) is not its steady cost either.
+constexpr auto topSettleTime = 2s;
 // Long enough for the heat to rise and the pea to animate once half the cores are busy, and for the
 // heads-up bubble that rising heat brings (10 s of sweating, then 7 s on show) to come and go: it is a
 // moment of the interface, not the cost of the busy icon.
@@ -303,6 +309,8 @@ public:
     }
     const std::string& display() const { return display_; }
     DesktopProbe& probe() { return probe_; }
+    pid_t xServer() const { return xvfb_.pid(); }
+    std::optional<pid_t> trayHost() const { return trayer_ ? std::optional(trayer_->pid()) : std::nullopt; }
 
 private:
     // Members in start order; destroyed in reverse, the X server last.
@@ -386,6 +394,9 @@ struct Phase {
     double machineBusy = 0;
     Usage app;
     Usage top;
+    Usage xServer;
+    // None on a desktop without a tray host.
+    std::optional<Usage> trayHost;
     std::vector<ThreadGain> threads;
     std::optional<long long> resident;
     std::optional<Stalls> stall;
@@ -415,11 +426,19 @@ Phase measure(const std::string& name, double target, double addedBusy, Clock::d
                desktop.environment(),
                work / "top.txt",
                std::nullopt});
+    for (const auto ready = Clock::now() + topSettleTime; Clock::now() < ready;) {
+        pauseFor(100ms);
+        expectRunning(app, appLog);
+        expectRunning(top);
+    }
     const auto opened = Clock::now();
     const std::streamoff logFrom = sizeOf(appLog);
     const MachineTicks machineBefore = machineTicks();
     const TreeTime topBefore = treeTime(top.pid());
     const TreeTime appBefore = treeTime(app.pid());
+    const TreeTime xServerBefore = treeTime(desktop.xServer());
+    const std::optional<pid_t> trayHost = desktop.trayHost();
+    const TreeTime trayHostBefore = trayHost ? treeTime(*trayHost) : TreeTime{};
     const auto threadsBefore = threadTimes(app.pid());
     for (const auto closes = opened + length; Clock::now() < closes;) {
         pauseFor(std::min<std::chrono::milliseconds>(
@@ -432,6 +451,8 @@ Phase measure(const std::string& name, double target, double addedBusy, Clock::d
     }
     const TreeTime appAfter = treeTime(app.pid());
     const TreeTime topAfter = treeTime(top.pid());
+    const TreeTime xServerAfter = treeTime(desktop.xServer());
+    const TreeTime trayHostAfter = trayHost ? treeTime(*trayHost) : TreeTime{};
     const auto threadsAfter = threadTimes(app.pid());
     const MachineTicks machineAfter = machineTicks();
     phase.elapsed = std::chrono::duration<double>(Clock::now() - opened).count();
@@ -442,6 +463,10 @@ Phase measure(const std::string& name, double target, double addedBusy, Clock::d
     phase.machineBusy = busyPercent(machineBefore, machineAfter);
     phase.app = usage(appBefore, appAfter, phase.elapsed);
     phase.top = usage(topBefore, topAfter, phase.elapsed);
+    phase.xServer = usage(xServerBefore, xServerAfter, phase.elapsed);
+    if (trayHost) {
+        phase.trayHost = usage(trayHostBefore, trayHostAfter, phase.elapsed);
+    }
     phase.threads = threadGains(threadsBefore, threadsAfter);
     return phase;
 }
@@ -461,6 +486,12 @@ void printPhase(const Phase& phase) {
                 phase.app.wakesPerSecond);
     std::printf("%-16s %12.3f %10.3f %10.2f\n", "top -b -d 1", phase.top.seconds * 1000, phase.top.msPerSecond(),
                 phase.top.wakesPerSecond);
+    std::printf("%-16s %12.3f %10.3f %10.2f\n", "Xvfb", phase.xServer.seconds * 1000,
+                phase.xServer.msPerSecond(), phase.xServer.wakesPerSecond);
+    if (phase.trayHost) {
+        std::printf("%-16s %12.3f %10.3f %10.2f\n", "trayer", phase.trayHost->seconds * 1000,
+                    phase.trayHost->msPerSecond(), phase.trayHost->wakesPerSecond);
+    }
     if (phase.bubble) {
         std::printf("bubble on show:  %.1f s at %.3f ms/s (target: at most %.0f ms/s): %s\n",
                     phase.bubbleSeconds, phase.bubble->msPerSecond(), headsUpTargetMsPerSecond,
@@ -548,7 +579,7 @@ std::unique_ptr<RunningApp> startApp(const Arguments& arguments, PrivateDesktop&
             app->child, trayIconTimeout, "the fallback window",
             [&] { return desktop.probe().appWindows(appClass).otherWindow; }, log);
     }
-    settle(app->child, log, settleTime);
+    settle(app->child, log, startSettleTime);
     if (withTray && desktop.probe().appWindows(appClass).otherWindow) {
         throw std::runtime_error(
             "a Halvrick window other than the tray icon is open: this is not the idle state");
@@ -689,6 +720,19 @@ int run(const Arguments& arguments) {
             const Phase& phase = round.phases[i];
             char cell[64];
             std::snprintf(cell, sizeof cell, "%.2f / %.2f", phase.app.wakesPerSecond, phase.top.wakesPerSecond);
+            std::printf(" %20s", cell);
+        }
+        std::printf("\n");
+        std::printf("  %-50s", "  ms/s of the X server / the tray host");
+        for (const Round& round : rounds) {
+            const Phase& phase = round.phases[i];
+            char cell[64];
+            if (phase.trayHost) {
+                std::snprintf(cell, sizeof cell, "%.2f / %.2f", phase.xServer.msPerSecond(),
+                              phase.trayHost->msPerSecond());
+            } else {
+                std::snprintf(cell, sizeof cell, "%.2f / -", phase.xServer.msPerSecond());
+            }
             std::printf(" %20s", cell);
         }
         std::printf("\n");

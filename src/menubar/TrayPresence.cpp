@@ -9,9 +9,13 @@
 #include <QIconEngine>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <iterator>
+
+// Xlib's name for its event type hides Qt's.
+#undef Expose
 
 namespace halvrick {
 
@@ -106,7 +110,15 @@ SystemTrayPresence::SystemTrayPresence()
     });
 }
 
-SystemTrayPresence::~SystemTrayPresence() = default;
+SystemTrayPresence::~SystemTrayPresence() {
+    // Qt's window goes with icon_, after the members its events would reach here.
+    if (embedded_) {
+        embedded_->removeEventFilter(this);
+    }
+    if (handle_) {
+        handle_->removeEventFilter(this);
+    }
+}
 
 void SystemTrayPresence::setIcon(const QIcon& icon) {
     shown_->assign(1, TimedIcon{TimedIcon::Clock::now(), icon});
@@ -151,25 +163,63 @@ void SystemTrayPresence::readSlot() {
         return;
     }
     // Frames still to come were drawn for the slot as it was: they are sent again for this one.
-    const std::vector<TimedIcon> later(next, shown_->cend());
-    if (paintsDirectly() &&
-        painter_->show(slot_.window, slot_.size, slot_.devicePixelRatio, onShow(*shown_))) {
-        painter_->showAhead(slot_.window, slot_.size, slot_.devicePixelRatio, later);
+    redraw();
+}
+
+bool SystemTrayPresence::redraw() {
+    if (shown_->empty() || !paintsDirectly() ||
+        !painter_->show(slot_.window, slot_.size, slot_.devicePixelRatio, onShow(*shown_))) {
+        return false;
+    }
+    if (const auto next = toCome(*shown_); next != shown_->cend()) {
+        painter_->showAhead(slot_.window, slot_.size, slot_.devicePixelRatio,
+                            std::vector<TimedIcon>(next, shown_->cend()));
+    }
+    return true;
+}
+
+void SystemTrayPresence::watchHandle() {
+    // An old handle is left as it is: it may be on its way out with the widget, and its events no longer
+    // count here.
+    QWindow* handle = embedded_ ? embedded_->windowHandle() : nullptr;
+    if (handle != handle_) {
+        handle_ = handle;
+        if (handle_) {
+            handle_->installEventFilter(this);
+        }
     }
 }
 
 bool SystemTrayPresence::eventFilter(QObject* watched, QEvent* event) {
     if (watched == embedded_) {
         switch (event->type()) {
+        case QEvent::WinIdChange:
+            watchHandle();
+            readSlot();
+            break;
         case QEvent::Resize:
         case QEvent::Show:
-        case QEvent::WinIdChange:
         // A new screen may bring another device pixel ratio.
         case QEvent::ScreenChangeInternal:
             readSlot();
             break;
+        case QEvent::Move:
+            // A parent-relative background shows another part of the tray.
+            if (paintsDirectly()) {
+                painter_->retakeBackground();
+                redraw();
+            }
+            break;
         default:
             break;
+        }
+    } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() &&
+               embedded_->testAttribute(Qt::WA_Mapped) && paintsDirectly()) {
+        // Qt would copy its store, which holds whatever frame it last painted itself. The tray may have
+        // drawn a new background meanwhile.
+        painter_->retakeBackground();
+        if (redraw()) {
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -181,6 +231,7 @@ QWidget* SystemTrayPresence::embeddedWindow() {
             if (widget->objectName() == embeddedWindowName) {
                 embedded_ = widget;
                 widget->installEventFilter(this);
+                watchHandle();
                 readSlot();
                 break;
             }

@@ -17,6 +17,7 @@
 
 class QMenu;
 class QWidget;
+class QWindow;
 
 namespace halvrick {
 
@@ -48,8 +49,9 @@ public:
 // The tray through QSystemTrayIcon. On an XEmbed tray, Qt's tray window is handed one icon that always
 // paints the frame on show, and a new frame is drawn straight into that window by an X11TrayPainter:
 // Qt's repaint of the window costs far more than the frame itself, eight times a second while the pea
-// animates; frames handed over ahead are shown by the X server on its own clock. A StatusNotifierItem tray
-// gets every new icon through Qt.
+// animates; frames handed over ahead are shown by the X server on its own clock. Qt's store of the window
+// then holds an older frame, so an exposed window is drawn afresh here rather than copied from that store.
+// A StatusNotifierItem tray gets every new icon through Qt.
 class SystemTrayPresence final : public QObject, public TrayPresence {
     Q_OBJECT
 
@@ -86,6 +88,10 @@ private:
     // True when frames go straight into Qt's window.
     bool paintsDirectly();
     void readSlot();
+    // Draws the frame on show afresh and hands the painter again the frames to come, which that drops;
+    // false when it cannot.
+    bool redraw();
+    void watchHandle();
 
     QSystemTrayIcon icon_;
     // The frame on show and those to come, which the icon Qt holds on an XEmbed tray paints.
@@ -93,6 +99,8 @@ private:
     QIcon following_;
     std::unique_ptr<X11TrayPainter> painter_;
     QPointer<QWidget> embedded_;
+    // Its native window, which is told of exposures.
+    QPointer<QWindow> handle_;
     Slot slot_;
 };
 

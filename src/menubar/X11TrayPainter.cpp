@@ -15,6 +15,7 @@ namespace halvrick {
 struct X11TrayPainter::Formats {
     struct Window {
         xcb_render_pictformat_t format = 0;
+        std::uint8_t depth = 0;
         bool hasAlpha = false;
     };
     xcb_render_pictformat_t argb32 = 0;
@@ -26,6 +27,9 @@ namespace {
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 template <typename T> Reply<T> reply(T* answer) { return Reply<T>(answer, std::free); }
+
+// A frame whose time has just come may not have run yet.
+constexpr auto late = std::chrono::milliseconds(250);
 
 // Requests on a window that the tray may have destroyed meanwhile: their errors are dropped here rather
 // than left for the toolkit to log.
@@ -75,9 +79,11 @@ std::unique_ptr<X11TrayPainter> X11TrayPainter::make(xcb_connection_t* connectio
     }
     auto formats = std::make_unique<Formats>();
     std::map<xcb_render_pictformat_t, bool> alphaOf;
+    std::map<xcb_render_pictformat_t, std::uint8_t> depthOf;
     for (auto it = xcb_render_query_pict_formats_formats_iterator(answer.get()); it.rem;
          xcb_render_pictforminfo_next(&it)) {
         alphaOf[it.data->id] = it.data->direct.alpha_mask != 0;
+        depthOf[it.data->id] = it.data->depth;
         if (isARGB32(*it.data)) {
             formats->argb32 = it.data->id;
         }
@@ -91,7 +97,8 @@ std::unique_ptr<X11TrayPainter> X11TrayPainter::make(xcb_connection_t* connectio
              xcb_render_pictdepth_next(&depth)) {
             for (auto visual = xcb_render_pictdepth_visuals_iterator(depth.data); visual.rem;
                  xcb_render_pictvisual_next(&visual)) {
-                formats->visuals[visual.data->visual] = {visual.data->format, alphaOf[visual.data->format]};
+                formats->visuals[visual.data->visual] = {visual.data->format, depthOf[visual.data->format],
+                                                         alphaOf[visual.data->format]};
             }
         }
     }
@@ -115,7 +122,10 @@ bool X11TrayPainter::show(std::uint32_t window, QSize size, double devicePixelRa
     if (!useWindow(window, size, devicePixelRatio)) {
         return false;
     }
-    const std::uint32_t picture = pictureOf(icon, size, devicePixelRatio);
+    if (needsBackground()) {
+        takeBackground();
+    }
+    const std::uint32_t picture = pictureOf(icon, size, devicePixelRatio, Clock::now());
     if (picture == 0) {
         return false;
     }
@@ -126,25 +136,11 @@ bool X11TrayPainter::show(std::uint32_t window, QSize size, double devicePixelRa
 
 bool X11TrayPainter::showAhead(std::uint32_t window, QSize size, double devicePixelRatio,
                                const std::vector<TimedIcon>& frames) {
-    if (!aheadWorks_ || !useWindow(window, size, devicePixelRatio)) {
+    // Taking the background clears the window, which only show() draws again at once.
+    if (!aheadWorks_ || !useWindow(window, size, devicePixelRatio) || needsBackground()) {
         return false;
     }
-    if (icons_.size() + frames.size() > keptIcons) {
-        forgetIcons();
-    }
-    std::vector<std::uint32_t> pictures;
-    pictures.reserve(frames.size());
-    const std::size_t known = icons_.size();
-    for (const TimedIcon& frame : frames) {
-        pictures.push_back(pictureOf(frame.icon, size, devicePixelRatio));
-        if (pictures.back() == 0) {
-            return false;
-        }
-    }
-    if (icons_.size() != known) {
-        // The other connection names pictures made on this one: they must exist before its frames run.
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
+    // Open first: the icons its frames name are then spared while this batch makes room for more.
     if (!ahead_) {
         ahead_ = X11FrameQueue::open(display_, serverTime_);
         if (!ahead_) {
@@ -152,6 +148,22 @@ bool X11TrayPainter::showAhead(std::uint32_t window, QSize size, double devicePi
             return false;
         }
         serverTime_ = ahead_->serverTime();
+    }
+    std::vector<std::uint32_t> pictures;
+    pictures.reserve(frames.size());
+    bool uploaded = false;
+    for (const TimedIcon& frame : frames) {
+        uploaded = uploaded || !icons_.contains(frame.icon.cacheKey());
+        pictures.push_back(pictureOf(frame.icon, size, devicePixelRatio, frame.at));
+        if (pictures.back() == 0) {
+            return false;
+        }
+        Icon& icon = icons_.at(frame.icon.cacheKey());
+        icon.aheadUntil = std::max(icon.aheadUntil, frame.at);
+    }
+    if (uploaded) {
+        // The other connection names pictures made on this one: they must exist before its frames run.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     for (std::size_t i = 0; i < frames.size(); ++i) {
         ahead_->waitUntil(frames[i].at);
@@ -170,20 +182,40 @@ void X11TrayPainter::draw(xcb_connection_t* connection, std::uint32_t picture) {
     const auto width = static_cast<std::uint16_t>(pixels_.width());
     const auto height = static_cast<std::uint16_t>(pixels_.height());
     // Unchecked: a checked request waits in the connection's list until a later reply passes it, and the
-    // frames of an animation would pile up there. The window lives as long as Qt's widget for it.
+    // frames of an animation would pile up there. The window lives as long as Qt's widget for it. The
+    // picture covers the whole window, its background included where the window has no alpha.
+    xcb_render_composite(connection, XCB_RENDER_PICT_OP_SRC, picture, XCB_NONE, windowPicture_, 0, 0, 0, 0,
+                         0, 0, width, height);
+}
+
+void X11TrayPainter::retakeBackground() {
     if (!windowHasAlpha_) {
-        // Shows the parent's background again, under the icon's translucent pixels.
-        xcb_clear_area(connection, 0, window_, 0, 0, width, height);
+        forgetIcons();
     }
-    xcb_render_composite(connection, windowHasAlpha_ ? XCB_RENDER_PICT_OP_SRC : XCB_RENDER_PICT_OP_OVER,
-                         picture, XCB_NONE, windowPicture_, 0, 0, 0, 0, 0, 0, width, height);
+}
+
+void X11TrayPainter::takeBackground() {
+    const auto width = static_cast<std::uint16_t>(pixels_.width());
+    const auto height = static_cast<std::uint16_t>(pixels_.height());
+    // The server paints a parent-relative background here as the tray shows it behind the window.
+    xcb_clear_area(connection_, 0, window_, 0, 0, width, height);
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    quietly(connection_, xcb_create_pixmap_checked(connection_, windowDepth_, pixmap, window_, width, height));
+    background_ = xcb_generate_id(connection_);
+    quietly(connection_,
+            xcb_render_create_picture_checked(connection_, background_, pixmap, windowFormat_, 0, nullptr));
+    quietly(connection_, xcb_free_pixmap_checked(connection_, pixmap));
+    xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, windowPicture_, XCB_NONE, background_, 0, 0, 0,
+                         0, 0, 0, width, height);
 }
 
 void X11TrayPainter::dropFramesAhead() {
     // A frame whose time has just come may not have run yet, and would then cover what is drawn now.
-    constexpr auto late = std::chrono::milliseconds(250);
     if (ahead_ && aheadUntil_ + late > Clock::now()) {
         ahead_.reset();
+        for (auto& [key, icon] : icons_) {
+            icon.aheadUntil = {};
+        }
     }
 }
 
@@ -216,24 +248,53 @@ bool X11TrayPainter::useWindow(std::uint32_t window, QSize size, double devicePi
     windowPicture_ = xcb_generate_id(connection_);
     quietly(connection_, xcb_render_create_picture_checked(connection_, windowPicture_, window,
                                                            visual->second.format, 0, nullptr));
+    windowFormat_ = visual->second.format;
+    windowDepth_ = visual->second.depth;
     windowHasAlpha_ = visual->second.hasAlpha;
     window_ = window;
     pixels_ = pixels;
     return true;
 }
 
-std::uint32_t X11TrayPainter::pictureOf(const QIcon& icon, QSize size, double devicePixelRatio) {
+std::uint32_t X11TrayPainter::pictureOf(const QIcon& icon, QSize size, double devicePixelRatio,
+                                        Clock::time_point at) {
     if (icon.isNull()) {
         return 0;
     }
-    const auto known = icons_.find(icon.cacheKey());
-    return known != icons_.end() ? known->second : upload(icon, size, devicePixelRatio);
+    auto known = icons_.find(icon.cacheKey());
+    if (known == icons_.end()) {
+        if (icons_.size() >= keptIcons) {
+            dropLeastRecentIcon();
+        }
+        const std::uint32_t picture = upload(icon, size, devicePixelRatio);
+        if (picture == 0) {
+            return 0;
+        }
+        known = icons_.emplace(icon.cacheKey(), Icon{picture, at, {}}).first;
+    }
+    known->second.lastUse = std::max(known->second.lastUse, at);
+    return known->second.picture;
+}
+
+bool X11TrayPainter::waitsFor(const Icon& icon, Clock::time_point now) const {
+    return ahead_ && icon.aheadUntil + late > now;
+}
+
+void X11TrayPainter::dropLeastRecentIcon() {
+    const Clock::time_point now = Clock::now();
+    auto oldest = icons_.end();
+    for (auto it = icons_.begin(); it != icons_.end(); ++it) {
+        if (!waitsFor(it->second, now) && (oldest == icons_.end() || it->second.lastUse < oldest->second.lastUse)) {
+            oldest = it;
+        }
+    }
+    if (oldest != icons_.end()) {
+        quietly(connection_, xcb_render_free_picture_checked(connection_, oldest->second.picture));
+        icons_.erase(oldest);
+    }
 }
 
 std::uint32_t X11TrayPainter::upload(const QIcon& icon, QSize size, double devicePixelRatio) {
-    if (icons_.size() >= keptIcons) {
-        forgetIcons();
-    }
     QImage image(pixels_, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
@@ -261,17 +322,35 @@ std::uint32_t X11TrayPainter::upload(const QIcon& icon, QSize size, double devic
     // The picture keeps the pixmap alive on the server.
     quietly(connection_, xcb_free_gc_checked(connection_, gc));
     quietly(connection_, xcb_free_pixmap_checked(connection_, pixmap));
-    icons_.emplace(icon.cacheKey(), picture);
-    return picture;
+    if (windowHasAlpha_) {
+        return picture;
+    }
+    const xcb_pixmap_t laidPixmap = xcb_generate_id(connection_);
+    quietly(connection_,
+            xcb_create_pixmap_checked(connection_, windowDepth_, laidPixmap, window_, width, height));
+    const xcb_render_picture_t laid = xcb_generate_id(connection_);
+    quietly(connection_,
+            xcb_render_create_picture_checked(connection_, laid, laidPixmap, windowFormat_, 0, nullptr));
+    quietly(connection_, xcb_free_pixmap_checked(connection_, laidPixmap));
+    xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, background_, XCB_NONE, laid, 0, 0, 0, 0, 0, 0,
+                         width, height);
+    xcb_render_composite(connection_, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE, laid, 0, 0, 0, 0, 0, 0,
+                         width, height);
+    quietly(connection_, xcb_render_free_picture_checked(connection_, picture));
+    return laid;
 }
 
 void X11TrayPainter::forgetIcons() {
     // Frames waiting there name these pictures.
     dropFramesAhead();
-    for (const auto& [key, picture] : icons_) {
-        quietly(connection_, xcb_render_free_picture_checked(connection_, picture));
+    for (const auto& [key, icon] : icons_) {
+        quietly(connection_, xcb_render_free_picture_checked(connection_, icon.picture));
     }
     icons_.clear();
+    if (background_ != 0) {
+        quietly(connection_, xcb_render_free_picture_checked(connection_, background_));
+    }
+    background_ = 0;
 }
 
 void X11TrayPainter::forgetWindow() {

@@ -17,16 +17,19 @@ namespace halvrick {
 
 class X11FrameQueue;
 
-// Draws tray icons straight into an XEmbed tray window through XRender, as Qt's own tray window draws
-// them: a window without alpha is cleared to its parent's background and the icon laid over it; a window
-// with alpha takes the icon's pixels as they are. Each icon goes to the X server once and is then only
-// composited, so stepping through an animation costs two small requests a frame instead of a repaint, and
-// frames handed over ahead are shown by the server on its own clock. Main thread only.
+// Draws tray icons straight into an XEmbed tray window through XRender. A window with alpha takes the
+// icon's pixels as they are. A window without alpha shows its background (the tray's, for a parent-relative
+// one) under the icon's translucent pixels: that background is taken from the window once, and each icon
+// goes to the X server once, laid over it, so a frame is one copy into the window. Clearing the window to a
+// parent-relative background before each frame cost the server more than the whole program while the pea
+// animated. Frames handed over ahead are shown by the server on its own clock. Main thread only.
 class X11TrayPainter {
 public:
     using Clock = TimedIcon::Clock;
 
-    // Icons kept on the server at once; past this, all are dropped and sent again as they come.
+    // Icons kept on the server at once; past this, the least recently used one that no waiting frame
+    // names is dropped and sent again when it comes back. Frames handed over are shown whatever happens
+    // here, so the frames waiting may hold a few more.
     static constexpr std::size_t keptIcons = 64;
 
     // Nothing when the server lacks XRender or its 32-bit ARGB format, or orders image bytes otherwise
@@ -42,21 +45,40 @@ public:
     // large for one request. Frames still waiting to be shown are dropped.
     bool show(std::uint32_t window, QSize size, double devicePixelRatio, const QIcon& icon);
     // Shows each of `frames` at its time, after the frames already waiting, without the program waking
-    // for them. False when it cannot, as show(), or when the server cannot hold frames back.
+    // for them. False when it cannot, as show(), when the server cannot hold frames back, or when the
+    // window's background is still to be taken (it was resized, or retakeBackground() was called): show()
+    // takes it.
     bool showAhead(std::uint32_t window, QSize size, double devicePixelRatio,
                    const std::vector<TimedIcon>& frames);
+    // The background under the window may have changed (the window was exposed or moved): the next show()
+    // takes it afresh. Frames still waiting are dropped, as their pictures hold the old one.
+    void retakeBackground();
 
     // Icons on the server for the current window.
     std::size_t iconsOnServer() const { return icons_.size(); }
 
 private:
     struct Formats;
+    struct Icon {
+        std::uint32_t picture = 0;
+        // When it was last drawn or is to be, for choosing which to drop.
+        Clock::time_point lastUse;
+        // The time of the last frame waiting on the other connection that names it.
+        Clock::time_point aheadUntil;
+    };
 
     X11TrayPainter(xcb_connection_t* connection, std::unique_ptr<Formats> formats, std::string display);
     // False when the window cannot be drawn into.
     bool useWindow(std::uint32_t window, QSize size, double devicePixelRatio);
-    std::uint32_t pictureOf(const QIcon& icon, QSize size, double devicePixelRatio);
+    // The picture of `icon` on the server, to be drawn at `at`.
+    std::uint32_t pictureOf(const QIcon& icon, QSize size, double devicePixelRatio, Clock::time_point at);
     std::uint32_t upload(const QIcon& icon, QSize size, double devicePixelRatio);
+    // Makes room for one more icon, sparing those that frames still waiting name.
+    void dropLeastRecentIcon();
+    bool waitsFor(const Icon& icon, Clock::time_point now) const;
+    // Clears a window without alpha to its background and keeps a copy of that.
+    void takeBackground();
+    bool needsBackground() const { return !windowHasAlpha_ && background_ == 0; }
     // The requests that show `picture` in the window, on either connection.
     void draw(xcb_connection_t* connection, std::uint32_t picture);
     void dropFramesAhead();
@@ -76,9 +98,14 @@ private:
     std::uint32_t window_ = 0;
     QSize pixels_;
     std::uint32_t windowPicture_ = 0;
+    std::uint32_t windowFormat_ = 0;
+    std::uint8_t windowDepth_ = 0;
     bool windowHasAlpha_ = false;
-    // Pictures of the uploaded icons by their cache keys.
-    std::map<qint64, std::uint32_t> icons_;
+    // For a window without alpha: a picture of its background, under every icon.
+    std::uint32_t background_ = 0;
+    // The uploaded icons by their cache keys: as they are for a window with alpha, laid over the
+    // background for one without.
+    std::map<qint64, Icon> icons_;
 };
 
 } // namespace halvrick

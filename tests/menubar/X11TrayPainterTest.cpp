@@ -217,6 +217,85 @@ TEST_F(X11TrayPainterTest, FramesAheadComeOnShowAtTheirTimesAfterThoseWaitingUnt
     EXPECT_EQ(xcb_connection_has_error(connection_), 0);
 }
 
+QIcon filled(const QColor& colour) {
+    return halves(colour, colour);
+}
+
+// A top-up of frames ahead never costs the frames already waiting, however full the cache of icons on the
+// server: the tray would otherwise stand still until the top-up's first frame.
+TEST_F(X11TrayPainterTest, FramesWaitingComeOnShowWhateverTheCacheDoes) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        std::size_t shownBefore;
+        bool newIcons;
+    };
+    for (const Case& c : {Case{"a top-up of icons on the server", X11TrayPainter::keptIcons - 4, false},
+                          Case{"a top-up of new icons into a full cache", X11TrayPainter::keptIcons, true}}) {
+        SCOPED_TRACE(c.what);
+        painter_ = X11TrayPainter::make(connection_, display_);
+        const xcb_window_t slot = window(blue);
+        const QSize size(22, 22);
+        std::vector<QIcon> shown;
+        for (std::size_t i = 0; i < c.shownBefore; ++i) {
+            shown.push_back(filled(QColor(0, static_cast<int>(i) * 3, 128)));
+            ASSERT_TRUE(painter_->show(slot, size, 1, shown.back()));
+        }
+        std::vector<QIcon> loop;
+        std::vector<QColor> loopColours;
+        for (int i = 0; i < 10; ++i) {
+            loopColours.push_back(c.newIcons ? QColor(128, i * 20, 0) : QColor(0, i * 3, 128));
+            loop.push_back(c.newIcons ? filled(loopColours.back()) : shown[static_cast<std::size_t>(i)]);
+        }
+
+        const auto now = std::chrono::steady_clock::now();
+        ASSERT_TRUE(painter_->showAhead(slot, size, 1, {{now + 300ms, filled(red)}}));
+        // Six seconds of a loop at eight frames a second, from well after the frame waiting.
+        std::vector<TimedIcon> topUp;
+        for (std::size_t i = 0; i < 48; ++i) {
+            topUp.push_back({now + 4s + i * 125ms, loop[i % loop.size()]});
+        }
+        ASSERT_TRUE(painter_->showAhead(slot, size, 1, topUp));
+
+        EXPECT_TRUE(becomes(slot, 0xff0000)) << "the frame waiting came";
+        EXPECT_LT(std::chrono::steady_clock::now(), now + 4s) << "before the top-up's frames";
+        EXPECT_TRUE(becomes(slot, loopColours[7].rgb() & 0xffffff)) << "the top-up came after it";
+        EXPECT_LE(painter_->iconsOnServer(), X11TrayPainter::keptIcons);
+        xcb_destroy_window(connection_, slot);
+    }
+}
+
+// A tray icon window takes its background from the tray (a parent-relative background); the icon's
+// translucent pixels show it, and a background that changed shows once it is taken again.
+TEST_F(X11TrayPainterTest, ATranslucentIconShowsTheTraysBackgroundAsItIsWhenTaken) {
+    constexpr std::uint32_t green = 0x00ff00;
+    const xcb_window_t tray = window(green);
+    const xcb_window_t slot = xcb_generate_id(connection_);
+    const std::uint32_t parentRelative[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, slot, tray, 0, 0, 22, 22, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXMAP, parentRelative);
+    xcb_map_window(connection_, slot);
+    xcb_flush(connection_);
+
+    const QIcon icon = halves(red, Qt::transparent);
+    const QIcon translucent = halves(red, halfGreen);
+    ASSERT_TRUE(painter_->show(slot, {22, 22}, 1, icon));
+    expectColour(pixel(slot, 5, 10), 0xff0000, false, "opaque half");
+    expectColour(pixel(slot, 16, 10), green, false, "the tray under a clear half");
+    ASSERT_TRUE(painter_->show(slot, {22, 22}, 1, translucent));
+    expectColour(pixel(slot, 16, 10), 0x00ff00, false, "half a green over the tray's green");
+
+    const std::uint32_t grey[] = {0x808080};
+    xcb_change_window_attributes(connection_, tray, XCB_CW_BACK_PIXEL, grey);
+    xcb_clear_area(connection_, 0, tray, 0, 0, 0, 0);
+    painter_->retakeBackground();
+    ASSERT_TRUE(painter_->show(slot, {22, 22}, 1, icon));
+    expectColour(pixel(slot, 16, 10), 0x808080, false, "the tray's new background");
+    ASSERT_TRUE(painter_->show(slot, {22, 22}, 1, translucent));
+    expectColour(pixel(slot, 16, 10), 0x40c040, false, "half a green over grey");
+    expectColour(pixel(slot, 5, 10), 0xff0000, false, "opaque half");
+}
+
 TEST(X11TrayPainterMakeTest, NoConnectionMakesNoPainter) {
     EXPECT_EQ(X11TrayPainter::make(nullptr), nullptr);
 }
