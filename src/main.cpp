@@ -24,6 +24,7 @@
 #include "settings/FirstRunWindowController.h"
 #include "settings/SettingsWindowController.h"
 #include "storage/XdgPaths.h"
+#include "ui/Accessibility.h"
 #include "ui/WindowShell.h"
 
 #include <QApplication>
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
         qputenv("QT_NO_GLIB", "1");
     }
     QApplication app(argc, argv);
+    Accessibility::install();
     if (choosesEventLoop) {
         qunsetenv("QT_NO_GLIB");
     }
