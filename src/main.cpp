@@ -23,6 +23,7 @@
 #include "settings/FirstRunWindowController.h"
 #include "settings/SettingsWindowController.h"
 #include "storage/XdgPaths.h"
+#include "ui/Accessibility.h"
 #include "ui/WindowShell.h"
 
 #include <QApplication>
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
         qputenv("QT_NO_GLIB", "1");
     }
     QApplication app(argc, argv);
+    Accessibility::install();
     if (choosesEventLoop) {
         qunsetenv("QT_NO_GLIB");
     }

@@ -89,6 +89,7 @@ void ArtworkLabView::showContent() {
         content_ = new FaceEditorView(this);
     } else {
         auto* scroll = new QScrollArea(this);
+        scroll->setAccessibleName(QStringLiteral("Artwork grid"));
         scroll->setWidget(new ArtworkGridView);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

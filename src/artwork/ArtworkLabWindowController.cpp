@@ -71,6 +71,7 @@ void ArtworkLabWindowController::show() {
         layout->setContentsMargins(0, 0, 0, 0);
         // The lab keeps its own minimum and scrolls inside a window that the screen keeps smaller.
         auto* scroll = new QScrollArea(window_.get());
+        scroll->setAccessibleName(QStringLiteral("Artwork Lab"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         view_ = new ArtworkLabView(exporter_, folder_, reveal_);

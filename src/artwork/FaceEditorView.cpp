@@ -139,6 +139,7 @@ PeaStyle FaceEditorView::style() const {
 
 QWidget* FaceEditorView::makeForm() {
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Face editor"));
     scroll->setFixedWidth(formWidth);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

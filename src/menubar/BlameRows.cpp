@@ -76,6 +76,8 @@ BlameRow::BlameRow(const AppKey& key, AppDirectory& apps, QWidget* parent)
     row->addWidget(share_);
     if (key.kind == AppKey::Kind::app) {
         quit_ = smallButton(QStringLiteral("Quit"), normal);
+        quit_->setAccessibleName(
+            QString::fromStdString(Copy::quitAppLabel(PlainText::name(key.displayName).toStdString())));
         connect(quit_, &QToolButton::clicked, this, [this] {
             if (onQuit) {
                 onQuit(key_);
@@ -85,6 +87,8 @@ BlameRow::BlameRow(const AppKey& key, AppDirectory& apps, QWidget* parent)
     }
     if (key.kind != AppKey::Kind::system) {
         ignore_ = smallButton(QStringLiteral("Ignore"), normal);
+        ignore_->setAccessibleName(
+            QString::fromStdString(Copy::ignoreAppLabel(PlainText::name(key.displayName).toStdString())));
         connect(ignore_, &QToolButton::clicked, this, [this] {
             if (onIgnore) {
                 onIgnore(key_);

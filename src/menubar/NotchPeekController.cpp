@@ -1,6 +1,8 @@
 #include "menubar/NotchPeekController.h"
 
 #include "pea/NotchPeekView.h"
+#include "ui/Announcer.h"
+#include "ui/PlainText.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,6 +74,9 @@ bool NotchPeekController::show(const QString& message, const PeaFace& face, cons
     panel_->setGeometry(static_cast<int>(std::lround(left)), screen->frame.y(), size.width(), size.height());
     panel_->show();
     panel_->raise();
+    // Heard as well as seen: a window named by its words, and their alert.
+    panel_->setAccessibleName(PlainText::shown(message));
+    AccessibleAnnouncer(*panel_).announce(panel_->accessibleName());
     // Drawn hidden first, so that it comes in.
     scheduler_.after(0, [weak = std::weak_ptr<NotchPeekState>(state)] {
         if (const auto shown = weak.lock()) {

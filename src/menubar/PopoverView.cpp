@@ -102,6 +102,7 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
     column->addWidget(buildHeader());
     column->addWidget(divider(this));
     scroll_ = new FittingScrollView(popoverScrollMaxHeight, buildContent(), this);
+    scroll_->setAccessibleName(QStringLiteral("Details"));
     column->addWidget(scroll_);
     column->addWidget(divider(this));
     footer_ = new PopoverFooter(model_, actions_, showsDebug_, this);

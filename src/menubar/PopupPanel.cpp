@@ -1,5 +1,8 @@
 #include "menubar/PopupPanel.h"
 
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
+
 #include <QHideEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,7 +32,8 @@ PopupPanel::PopupPanel(Kind kind) : QWidget(nullptr, flagsFor(kind)), kind_(kind
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (kind == Kind::window) {
+    // The popup's title is read by screen readers alone.
+    if (kind != Kind::bubble) {
         setWindowTitle(QStringLiteral("Halvrick"));
     }
     if (kind == Kind::bubble) {
@@ -50,6 +54,28 @@ void PopupPanel::setContent(QWidget* content) {
     if (content_) {
         layout()->addWidget(content_);
     }
+    if (isVisible()) {
+        announceContent();
+    }
+}
+
+void PopupPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (kind_ == Kind::bubble) {
+        announceContent();
+    } else if (!testAttribute(Qt::WA_ShowWithoutActivating)) {
+        // A popup gets no focus of its own, and a window's first Tab stop may be a nameless pane.
+        Accessibility::focusFirstControl(*this);
+    }
+}
+
+void PopupPanel::announceContent() {
+    if (kind_ != Kind::bubble || !content_) {
+        return;
+    }
+    const QString text = Accessibility::shownText(*content_);
+    setAccessibleName(text);
+    AccessibleAnnouncer(*this).announce(text);
 }
 
 void PopupPanel::hideEvent(QHideEvent* event) {

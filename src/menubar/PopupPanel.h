@@ -38,11 +38,15 @@ signals:
     void resized();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A bubble's words, spoken as it appears or takes new content.
+    void announceContent();
+
     Kind kind_;
     QPointer<QWidget> content_;
 };

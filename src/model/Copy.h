@@ -10,6 +10,7 @@
 #include "core/HeatState.h"
 #include "core/Personality.h"
 #include "core/Reminder.h"
+#include "core/StatsQueries.h"
 #include "core/SystemBreakdown.h"
 #include "core/ThermalLevel.h"
 #include "core/VitalsDay.h"
@@ -136,6 +137,10 @@ std::string challengeDay(const ChallengeProgress& progress);
 std::string challengeMet(std::int64_t met, std::int64_t total);
 std::string challengeResultBody(const ChallengeResult& result);
 std::string historyBlameLead(std::string_view name, std::int64_t topDays, std::int64_t days);
+// What the history's heat chart plots, for a screen reader: the days shown, the hot time and meltdown in
+// all, and the hottest day with its date ("MMM d" of `locale`). Negative or missing amounts count as 0.
+std::string historyChartSummary(const std::vector<DailyTotals>& days, const Calendar& calendar,
+                                std::string_view locale = {});
 // The history heatmap's levels 0...4; any other level reads as the hottest.
 std::string historyCalendarLegendLevel(int level);
 // The year report names the year of `now`, whatever span it covers.
@@ -146,6 +151,10 @@ std::string scheduleSummary(const Reminder::Schedule& schedule, std::string_view
 std::string ignoringHeader(std::int64_t count);
 // The outcome of a quit asked of an application that had already closed: not a failure.
 std::string quitAlreadyGone(const std::string& name);
+// The names a screen reader gives the buttons of one row, where every row has the same buttons.
+std::string quitAppLabel(std::string_view name);
+std::string ignoreAppLabel(std::string_view name);
+std::string startChallengeLabel(ChallengeKind kind);
 
 } // namespace Copy
 

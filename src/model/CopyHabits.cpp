@@ -178,4 +178,44 @@ std::string ignoringHeader(std::int64_t count) {
 
 std::string quitAlreadyGone(const std::string& name) { return name + " has already left."; }
 
+std::string quitAppLabel(std::string_view name) { return std::string("Quit ").append(name); }
+
+std::string ignoreAppLabel(std::string_view name) { return std::string("Ignore ").append(name); }
+
+std::string startChallengeLabel(ChallengeKind kind) { return std::string("Start ").append(challengeTitle(kind)); }
+
+namespace {
+
+// NaN and negative amounts are no heat.
+double heatAmount(double seconds) { return seconds > 0 ? seconds : 0; }
+
+} // namespace
+
+std::string historyChartSummary(const std::vector<DailyTotals>& days, const Calendar& calendar,
+                                std::string_view locale) {
+    std::string text =
+        days.size() == 1 ? std::string("1 day shown.") : std::to_string(days.size()).append(" days shown.");
+    double sweating = 0;
+    double meltdown = 0;
+    const DailyTotals* hottest = nullptr;
+    double hottestSeconds = 0;
+    for (const DailyTotals& day : days) {
+        const double dayHeat = heatAmount(day.sweatingSeconds) + heatAmount(day.meltdownSeconds);
+        sweating += heatAmount(day.sweatingSeconds);
+        meltdown += heatAmount(day.meltdownSeconds);
+        if (dayHeat > hottestSeconds) {
+            hottest = &day;
+            hottestSeconds = dayHeat;
+        }
+    }
+    if (!hottest) {
+        return text + " No hot time.";
+    }
+    // Appended piece by piece: g++ 12 misreads a literal prepended to a temporary string as an overlap.
+    text.append(" ").append(historyHeat).append(" ").append(duration(sweating));
+    text.append(", meltdown ").append(duration(meltdown)).append(".");
+    text.append(" Hottest day ").append(localizedDate(hottest->date, calendar, "MMM d", locale));
+    return text.append(": ").append(duration(hottestSeconds)).append(".");
+}
+
 } // namespace halvrick::Copy

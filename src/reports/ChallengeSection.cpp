@@ -286,6 +286,7 @@ QWidget* ChallengeSection::starterCards() {
         stack->addStretch(1);
         QPushButton* start = smallButton(card, QStringLiteral("Start"));
         start->setObjectName(text(Copy::challengeTitle(kind)));
+        start->setAccessibleName(QString::fromStdString(Copy::startChallengeLabel(kind)));
         connect(start, &QPushButton::clicked, this, [this, kind] {
             model_.startChallenge(kind, now_());
             refresh();

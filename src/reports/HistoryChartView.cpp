@@ -33,6 +33,7 @@ Content make(const std::vector<DailyTotals>& days, const Calendar& calendar) {
         content.ticks.emplace_back(index,
                                    HistoryDates::format(days[index].date, calendar, HistoryDates::shortDay));
     }
+    content.summary = QString::fromStdString(Copy::historyChartSummary(days, calendar));
     return content;
 }
 
@@ -153,6 +154,7 @@ HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
 
 void HistoryChartView::setContent(HistoryChartPainting::Content content) {
     content_ = std::move(content);
+    setAccessibleDescription(content_.summary);
     update();
 }
 

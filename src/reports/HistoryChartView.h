@@ -22,6 +22,8 @@ struct Content {
     std::vector<HistoryChart::Bar> bars;
     // A date mark: the day's index and its "MMM d".
     std::vector<std::pair<std::size_t, QString>> ticks;
+    // The figures plotted, in words, for a screen reader.
+    QString summary;
 };
 
 Content make(const std::vector<DailyTotals>& days, const Calendar& calendar);

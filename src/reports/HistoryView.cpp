@@ -179,6 +179,7 @@ QWidget* HistoryView::makeActionBar() {
 
 QWidget* HistoryView::makeSections() {
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(QStringLiteral("History & Trends"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

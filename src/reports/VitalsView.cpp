@@ -30,6 +30,7 @@ VitalsView::VitalsView(AppModel& model, Environment environment, QWidget* parent
     : QScrollArea(parent), model_(model), environment_(std::move(environment)),
       refresher_(new CoalescedRefresh(*this, [this] { refresh(); })) {
     setWidgetResizable(true);
+    setAccessibleName(QStringLiteral("Vitals"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(this);

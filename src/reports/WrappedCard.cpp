@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <algorithm>
 
 namespace halvrick {
@@ -43,6 +44,12 @@ QColor withOpacity(QColor colour, qreal opacity) {
 qreal tileHeight() { return 2 * tilePadding + lineHeight(valueFont()) + 2 + lineHeight(labelFont()); }
 
 qreal width() { return WrappedCard::size.width() - 2 * WrappedCard::padding; }
+
+QString peaName() { return QStringLiteral("Zurez Erazuri"); }
+QString culpritsHeading() { return QStringLiteral("WHO MADE ME SWEAT"); }
+QString noCulprits() { return QStringLiteral("Nobody. A perfectly chill week."); }
+QString stretchLabel() { return QStringLiteral("longest stretch without a break"); }
+QString privacyNote() { return QStringLiteral("No analytics. Your CPU data never leaves this computer."); }
 
 void drawTile(QPainter& painter, const QRectF& tile, const QString& value, const QString& label) {
     QPainterPath shape;
@@ -151,6 +158,24 @@ Layout layout(const WrappedSummary& summary) {
     return result;
 }
 
+QString spokenName(const WrappedSummary& summary) { return title(summary) + QLatin1Char(' ') + subtitle(summary); }
+
+QString spokenDescription(const WrappedCardData& data) {
+    const WrappedSummary& summary = data.summary;
+    QStringList lines{peaName(), data.range, culpritsHeading()};
+    if (summary.culprits.empty()) {
+        lines.append(noCulprits());
+    }
+    for (const WrappedSummary::Culprit& culprit : summary.culprits) {
+        lines.append(culpritLine(culprit));
+    }
+    lines.append(breaksValue(summary) + QLatin1Char(' ') + breaksLabel(summary));
+    lines.append(QString::fromStdString(Copy::duration(summary.longestStretchSeconds)) + QLatin1Char(' ') +
+                 stretchLabel());
+    lines.append(privacyNote());
+    return lines.join(QLatin1Char('\n'));
+}
+
 void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
     if (area.isEmpty()) {
         return;
@@ -177,7 +202,7 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
     const qreal headerTop = parts.pea.center().y() - headerTextHeight / 2;
     painter.setPen(ink);
     CardText::drawLine(painter, QRectF(headerLeft, headerTop, headerWidth, lineHeight(nameFont)),
-                       Qt::AlignLeft | Qt::AlignVCenter, nameFont, QStringLiteral("Zurez Erazuri"), 0.6);
+                       Qt::AlignLeft | Qt::AlignVCenter, nameFont, peaName(), 0.6);
     painter.setPen(withOpacity(softInk, 0.7));
     CardText::drawLine(painter,
                        QRectF(headerLeft, headerTop + lineHeight(nameFont) + 4, headerWidth, lineHeight(rangeFont)),
@@ -189,11 +214,11 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
 
     painter.setPen(withOpacity(softInk, 0.7));
     CardText::drawLine(painter, parts.culpritsHeading, Qt::AlignLeft | Qt::AlignVCenter, headingFont(),
-                       QStringLiteral("WHO MADE ME SWEAT"));
+                       culpritsHeading());
     painter.setPen(ink);
     if (summary.culprits.empty()) {
         CardText::drawLine(painter, parts.culpritRows.front(), Qt::AlignLeft | Qt::AlignVCenter,
-                           CardText::font(18, QFont::Normal), QStringLiteral("Nobody. A perfectly chill week."));
+                           CardText::font(18, QFont::Normal), noCulprits());
     }
     for (std::size_t i = 0; i < summary.culprits.size(); ++i) {
         const WrappedSummary::Culprit& culprit = summary.culprits[i];
@@ -211,7 +236,7 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
              breaksValue(summary), breaksLabel(summary));
     drawTile(painter, QRectF(parts.tiles.right() - tileWidth, parts.tiles.top(), tileWidth, parts.tiles.height()),
              QString::fromStdString(Copy::duration(summary.longestStretchSeconds)),
-             QStringLiteral("longest stretch without a break"));
+             stretchLabel());
 
     painter.setPen(ink);
     const qreal brandRight =
@@ -219,7 +244,7 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
     painter.setPen(withOpacity(ink, 0.6));
     CardText::drawLine(painter, parts.footer.adjusted(brandRight - parts.footer.left() + 6, 0, 0, 0),
                        Qt::AlignRight | Qt::AlignVCenter, CardText::font(11, QFont::Normal),
-                       QStringLiteral("No analytics. Your CPU data never leaves this computer."), 0.8);
+                       privacyNote(), 0.8);
     painter.restore();
 }
 
@@ -228,6 +253,8 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
 WrappedCardWidget::WrappedCardWidget(WrappedCardData data, QWidget* parent)
     : QWidget(parent), data_(std::move(data)) {
     setFixedSize(WrappedCard::size.toSize());
+    setAccessibleName(WrappedCard::spokenName(data_.summary));
+    setAccessibleDescription(WrappedCard::spokenDescription(data_));
 }
 
 void WrappedCardWidget::paintEvent(QPaintEvent*) {

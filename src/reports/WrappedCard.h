@@ -50,6 +50,9 @@ struct Layout {
 };
 
 Layout layout(const WrappedSummary& summary);
+// What the card says, for a screen reader: the headline, and the card's other texts one a line.
+QString spokenName(const WrappedSummary& summary);
+QString spokenDescription(const WrappedCardData& data);
 void paint(QPainter& painter, QSizeF size, const WrappedCardData& data);
 
 } // namespace WrappedCard

@@ -143,6 +143,7 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
     stack->addLayout(columns);
 
     auto* scroll = scroll_ = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Welcome"));
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

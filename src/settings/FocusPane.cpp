@@ -64,6 +64,8 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     interval_ = new BoundedStepSpinBox(-intervalTypingLimit, intervalTypingLimit,
                                        static_cast<int>(SettingsStore::restIntervalMinimum),
                                        static_cast<int>(SettingsStore::restIntervalMaximum), 5);
+    // The labels on either side make one phrase around the field.
+    interval_->setAccessibleName(QStringLiteral("Minutes of use between breaks"));
     intervalRow->addWidget(interval_);
     intervalRow->addWidget(new QLabel(QStringLiteral("minutes of use")));
     intervalRow->addStretch(1);

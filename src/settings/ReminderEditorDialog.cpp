@@ -44,6 +44,7 @@ ReminderEditorDialog::ReminderEditorDialog(const Reminder& reminder, QWidget* pa
     text_->setPlaceholderText(QStringLiteral("Drink water"));
     text_->setText(QString::fromStdString(state_.draft.text));
     text_->setFixedWidth(contentWidth);
+    title->setBuddy(text_);
     column->addWidget(text_);
 
     kind_ = new SegmentedControl({QStringLiteral("Every few minutes"), QStringLiteral("Every day at")}, this);
@@ -56,6 +57,7 @@ ReminderEditorDialog::ReminderEditorDialog(const Reminder& reminder, QWidget* pa
     everyRow->addWidget(new QLabel(QStringLiteral("Every"), every));
     minutes_ = new BoundedStepSpinBox(-typingLimit, typingLimit, 1, stepMaximum, 5, every);
     minutes_->setValue(static_cast<int>(std::clamp<std::int64_t>(state_.minutes, -typingLimit, typingLimit)));
+    minutes_->setAccessibleName(QStringLiteral("Minutes at the computer between reminders"));
     everyRow->addWidget(minutes_);
     everyRow->addWidget(new QLabel(QStringLiteral("min at the computer"), every));
     everyRow->addStretch(1);
@@ -64,8 +66,10 @@ ReminderEditorDialog::ReminderEditorDialog(const Reminder& reminder, QWidget* pa
     auto* daily = new QWidget(schedule_);
     auto* dailyRow = new QHBoxLayout(daily);
     dailyRow->setContentsMargins(0, 0, 0, 0);
-    dailyRow->addWidget(new QLabel(QStringLiteral("At"), daily));
+    auto* at = new QLabel(QStringLiteral("At"), daily);
+    dailyRow->addWidget(at);
     time_ = TimeOfDay::makeEdit(daily);
+    at->setBuddy(time_);
     TimeOfDay::show(*time_, state_.minuteOfDay);
     dailyRow->addWidget(time_);
     dailyRow->addStretch(1);

@@ -16,6 +16,7 @@ QVBoxLayout* makePane(QWidget& pane) {
     auto* outer = new QVBoxLayout(&pane);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(&pane);
+    scroll->setAccessibleName(QStringLiteral("Settings"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -22,6 +22,7 @@ constexpr int confirmationWidth = 380;
 // A pane scrolls where the screen is shorter than the window's designed height.
 QScrollArea* scrolling(QWidget* pane) {
     auto* scroll = new QScrollArea;
+    scroll->setAccessibleName(QStringLiteral("Settings"));
     scroll->setWidget(pane);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

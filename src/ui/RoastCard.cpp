@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +37,12 @@ QString headline(const RoastCardData& data) {
 }
 
 QString subhead(const RoastCardData& data) { return QString::fromStdString(Copy::roastSubhead(data.cpuLoad)); }
+
+QString shareLine(const RoastCardData& data) {
+    return QString::fromStdString(Copy::percent(data.share)) + QStringLiteral(" of my computer. Personally.");
+}
+
+QString title() { return QStringLiteral("CURRENT ROAST"); }
 
 QFont subheadFont() { return CardText::font(17, QFont::Medium); }
 
@@ -97,6 +104,13 @@ QString dateText(Date date, const Calendar& calendar) {
     return HistoryDates::dateAndTime(date, calendar);
 }
 
+QString spokenName(const RoastCardData& data) { return headline(data); }
+
+QString spokenDescription(const RoastCardData& data) {
+    return QStringList{title(), data.dateText, subhead(data), PlainText::name(data.app.displayName), shareLine(data)}
+        .join(QLatin1Char('\n'));
+}
+
 void paint(QPainter& painter, QSizeF area, const RoastCardData& data) {
     if (area.isEmpty()) {
         return;
@@ -116,7 +130,7 @@ void paint(QPainter& painter, QSizeF area, const RoastCardData& data) {
     QFont caps = CardText::font(13, QFont::ExtraBold);
     caps.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     painter.setPen(inkAt(0.6));
-    CardText::drawLine(painter, parts.header, Qt::AlignLeft | Qt::AlignVCenter, caps, QStringLiteral("CURRENT ROAST"));
+    CardText::drawLine(painter, parts.header, Qt::AlignLeft | Qt::AlignVCenter, caps, title());
     CardText::drawLine(painter, parts.header, Qt::AlignRight | Qt::AlignVCenter, CardText::font(13, QFont::Medium),
                        data.dateText);
 
@@ -146,9 +160,7 @@ void paint(QPainter& painter, QSizeF area, const RoastCardData& data) {
                        Qt::AlignLeft | Qt::AlignVCenter, nameFont, PlainText::name(data.app.displayName));
     painter.setPen(inkAt(0.7));
     CardText::drawLine(painter, QRectF(textArea.left(), textTop + nameHeight + 2, textArea.width(), shareHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, shareFont,
-                       QString::fromStdString(Copy::percent(data.share)) +
-                           QStringLiteral(" of my computer. Personally."));
+                       Qt::AlignLeft | Qt::AlignVCenter, shareFont, shareLine(data));
 
     painter.setPen(ink);
     CardLook::paintSignature(painter, parts.footer, footerSide, 8, CardText::font(16, QFont::Bold));
@@ -161,10 +173,14 @@ namespace halvrick {
 
 RoastCardWidget::RoastCardWidget(RoastCardData data, QWidget* parent) : QWidget(parent), data_(std::move(data)) {
     setFixedSize(RoastCard::size.toSize());
+    setAccessibleName(RoastCard::spokenName(data_));
+    setAccessibleDescription(RoastCard::spokenDescription(data_));
 }
 
 void RoastCardWidget::setData(RoastCardData data) {
     data_ = std::move(data);
+    setAccessibleName(RoastCard::spokenName(data_));
+    setAccessibleDescription(RoastCard::spokenDescription(data_));
     update();
 }
 

@@ -56,6 +56,9 @@ struct Layout {
 Layout layout(const RoastCardData& data);
 // "Mar 9, 2026 3:00 PM": the medium date and short time of the user's locale.
 QString dateText(Date date, const Calendar& calendar);
+// What the card says, for a screen reader: the headline, and the card's other texts one a line.
+QString spokenName(const RoastCardData& data);
+QString spokenDescription(const RoastCardData& data);
 // Paints the card into (0, 0, size), scaled from its 600 x 600 design.
 void paint(QPainter& painter, QSizeF size, const RoastCardData& data);
 

@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "QtTestApp.h"
 #include "artwork/ArtworkGridView.h"
 #include "artwork/ArtworkLabWindowController.h"
@@ -190,5 +191,14 @@ TEST_F(ArtworkLabTest, ALongMessageStaysOnOneLine) {
     EXPECT_LE(label->geometry().right(), lab.view()->exportButton()->geometry().left());
 }
 
+// Both tabs, as a screen reader walks them.
+TEST_F(ArtworkLabTest, AScreenReaderCanReadTheWholeWindow) {
+    accessibletree::activate();
+    ArtworkLabWindowController lab = makeController();
+    lab.show();
+    accessibletree::expectReadable(*lab.window());
+    lab.view()->tabButton(ArtworkLabView::gridTab)->click();
+    accessibletree::expectReadable(*lab.window());
+}
 } // namespace
 } // namespace halvrick

@@ -1,9 +1,11 @@
 #include "menubar/NotchPeekController.h"
 
+#include "AccessibleTree.h"
 #include "FakeScheduler.h"
 #include "QtTestApp.h"
 #include "pea/NotchPeekView.h"
 
+#include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -182,6 +184,22 @@ TEST_F(NotchPeekControllerTest, AClickAnywhereOnThePeekTaps) {
         QCoreApplication::sendEvent(view, &release);
     }
     EXPECT_EQ(taps, 2);
+}
+
+// A screen reader hears each peek: a window named by its words, which its alert carries, another
+// program's text neutralised.
+TEST_F(NotchPeekControllerTest, EachPeekIsSpoken) {
+    accessibletree::activate();
+    for (const auto& [message, spoken] :
+         {std::pair{QStringLiteral("Hot in here."), QStringLiteral("Hot in here.")},
+          std::pair{QStringLiteral("Evil\u202Egnp.exe\nis cooking"), QStringLiteral("Evilgnp.exe\uFFFDis cooking")}}) {
+        ASSERT_TRUE(show(message, 7));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(peek->panel()));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Window);
+        EXPECT_EQ(face->text(QAccessible::Name), spoken);
+        EXPECT_EQ(face->text(QAccessible::Description), spoken);
+    }
 }
 
 } // namespace

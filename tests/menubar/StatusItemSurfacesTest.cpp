@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "FakeScheduler.h"
 #include "ShellTestSupport.h"
 
@@ -5,10 +6,14 @@
 #include "menubar/PopoverCardSlot.h"
 #include "menubar/PopoverView.h"
 #include "menubar/PopupPanel.h"
+#include "model/Copy.h"
 #include "menubar/ReminderBubbleView.h"
 #include "menubar/RestPromptView.h"
 #include "pea/AnimatedPeaView.h"
 
+#include <QAbstractButton>
+#include <QAccessibleInterface>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -582,6 +587,118 @@ TEST_F(StatusItemBubbleTest, ControllerGoneWithABubbleUpLeavesTheModelQuiet) {
     EXPECT_FALSE(model->onHeadsUp);
     EXPECT_FALSE(model->onReminder);
     model->showTestHeadsUp();
+}
+
+// What a screen reader hears: every bubble is a window named by its words, which its alert carries (the
+// announcer puts them in the description), anew with each content, another program's text neutralised.
+TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
+    accessibletree::activate();
+    makeController();
+    PopupPanel& bubble = controller->bubblePanel();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&bubble);
+    ASSERT_NE(face, nullptr);
+    const auto spoken = [&] {
+        EXPECT_EQ(face->role(), QAccessible::Window);
+        EXPECT_EQ(face->text(QAccessible::Name), face->text(QAccessible::Description));
+        const QStringList unnamed = accessibletree::unnamedControls(bubble);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+        return face->text(QAccessible::Description);
+    };
+    model->showTestHeadsUp();
+    ASSERT_TRUE(bubbleShown());
+    EXPECT_EQ(spoken(), QString::fromStdString(*model->headsUpMessage()));
+    controller->closeBubble();
+
+    // The rest prompt, then a reminder in its place while the bubble stays up.
+    world.advance(1);
+    model->ingestLoad(5, world.now);
+    controller->restPhaseChanged(RestPhase::prompting);
+    ASSERT_EQ(controller->bubbleContent(), BubbleContent::restPrompt);
+    EXPECT_TRUE(spoken().contains(QString::fromStdString(
+        Copy::restPrompt(model->coach().config().restInterval, settings->personality()))))
+        << spoken().toStdString();
+
+    settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000002"),
+                                     "Drink\u202E water\nnow", Reminder::Schedule::every(1), true)});
+    for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+        world.advance(60);
+        model->ingestLoad(5, world.now);
+    }
+    ASSERT_TRUE(model->activeReminder());
+    controller->restPhaseChanged(RestPhase::active);
+    ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    const QString reminder = spoken();
+    EXPECT_TRUE(reminder.startsWith(QStringLiteral("You asked me to remind you: Drink"))) << reminder.toStdString();
+    EXPECT_FALSE(reminder.contains(QChar(0x202E)));
+    EXPECT_FALSE(reminder.contains(QStringLiteral("Drink water\nnow"))) << "the reminder's line break is not kept";
+}
+
+// The popover, as a popup under the tray or as a window without one: a window named "Halvrick" with
+// every control named, among the application's windows while open, and, opened by the user, with the
+// focus on a named control at once.
+TEST_F(StatusItemBubbleTest, ThePopoverIsAWindowAScreenReaderCanReach) {
+    accessibletree::activate();
+    for (const bool popup : {true, false}) {
+        SCOPED_TRACE(popup ? "popup" : "window");
+        popupPanels = popup;
+        controller.reset();
+        makeController();
+        heatUp();
+        click();
+        // The window manager's activation arrives as an event.
+        QCoreApplication::processEvents();
+        PopupPanel& panel = controller->popoverPanel();
+        ASSERT_TRUE(panel.isVisible());
+        accessibletree::expectReadable(panel);
+
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        ASSERT_NE(application, nullptr);
+        QAccessibleInterface* mine = QAccessible::queryAccessibleInterface(&panel);
+        EXPECT_GE(application->indexOfChild(mine), 0);
+        EXPECT_EQ(application->child(application->indexOfChild(mine)), mine);
+
+        QWidget* focus = panel.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), focus) << "a screen reader follows the focus into the popover";
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(focus);
+        EXPECT_FALSE(focused->text(QAccessible::Name).isEmpty());
+        EXPECT_NE(focused->role(), QAccessible::Client);
+
+        controller->closePopover();
+        if (popup) {
+            EXPECT_LT(application->indexOfChild(mine), 0) << "a closed popup is no window";
+        }
+    }
+
+    // Its cards too: a reminder, then the rest prompt.
+    wait(1s);
+    click();
+    ASSERT_TRUE(controller->isPopoverShown());
+    reminderDue();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->showsActiveReminder());
+    accessibletree::expectReadable(controller->popoverPanel());
+    model->handleRestEvents(model->coach().promptNow(), true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->showsRestPrompt());
+    accessibletree::expectReadable(controller->popoverPanel());
+}
+
+// The rows' buttons say whose they are; what they show stays short.
+TEST_F(StatusItemBubbleTest, RowButtonsNameTheirApplication) {
+    accessibletree::activate();
+    makeController();
+    heatUp();
+    click();
+    QStringList names;
+    for (QAbstractButton* button : controller->popoverPanel().findChildren<QAbstractButton*>()) {
+        if (button->text() == QStringLiteral("Ignore") || button->text() == QStringLiteral("Quit")) {
+            names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        }
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Ignore Compiler"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Quit Browser"))) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Ignore")));
 }
 
 } // namespace

@@ -219,5 +219,36 @@ TEST(CopyHabitsTest, ReminderScheduleSummaries) {
     EXPECT_EQ(Copy::scheduleSummary(S::daily(15, 7), "en_US").find("3:07"), 13u);
 }
 
+// The chart's figures in words: sweating and meltdown summed apart, the hottest day by both together, and
+// amounts no sample could give (negative, NaN) read as no heat.
+TEST(CopyHabitsTest, HistoryChartSummary) {
+    const Calendar utc("UTC");
+    const auto day = [&](int dayOfMonth, double sweating, double meltdown) {
+        DailyTotals totals;
+        totals.date = utc.date(2026, 3, dayOfMonth, 0);
+        totals.sweatingSeconds = sweating;
+        totals.meltdownSeconds = meltdown;
+        return totals;
+    };
+    struct Row {
+        const char* name;
+        std::vector<DailyTotals> days;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"no days", {}, "0 days shown. No hot time."},
+        {"one cool day", {day(5, 0, 0)}, "1 day shown. No hot time."},
+        {"bad figures are no heat", {day(5, -600, nan), day(6, nan, -1)}, "2 days shown. No hot time."},
+        {"hottest by both parts",
+         {day(4, 1800, 0), day(5, 600, 1500), day(6, -60, 0)},
+         "3 days shown. Hot time 40 min, meltdown 25 min. Hottest day Mar 5: 35 min."},
+        {"the first of equal days", {day(7, 3600, 0), day(8, 0, 3600)},
+         "2 days shown. Hot time 1 h, meltdown 1 h. Hottest day Mar 7: 1 h."},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Copy::historyChartSummary(row.days, utc, "en_US"), row.text) << row.name;
+    }
+}
+
 } // namespace
 } // namespace halvrick

@@ -1,5 +1,6 @@
 #include "reports/HistoryView.h"
 
+#include "AccessibleTree.h"
 #include "FakeChooser.h"
 #include "../ui/FileSizeLimit.h"
 #include "FixedLocale.h"
@@ -13,6 +14,7 @@
 #include "ui/SegmentedControl.h"
 #include "ui/ShareButton.h"
 
+#include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -400,6 +402,25 @@ TEST_F(HistoryViewTest, EscapeAndDoneCloseTheWindow) {
     ASSERT_TRUE(escape);
     emit escape->activated();
     EXPECT_FALSE(window->isVisible());
+}
+
+// With a full ledger in every period, every control names itself and the chart says what it plots for as
+// many days as it has bars.
+TEST_F(HistoryViewTest, AScreenReaderCanReadEveryPeriod) {
+    accessibletree::activate();
+    ledger = thirteenMonths();
+    HistoryView& history = make();
+    for (const ReportPeriod period : allReportPeriods) {
+        SCOPED_TRACE(toString(period));
+        choose(period);
+        const QStringList unnamed = accessibletree::unnamedControls(*window);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+        const QString figures =
+            QAccessible::queryAccessibleInterface(&history.chart())->text(QAccessible::Description);
+        const QString days = QString::number(history.chart().content().bars.size());
+        EXPECT_TRUE(figures.startsWith(days + QStringLiteral(" days shown. Hot time "))) << figures.toStdString();
+        EXPECT_TRUE(figures.contains(QStringLiteral("Hottest day "))) << figures.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/HistoryWindowController.h"
 
 #include "../model/AppModelFakes.h"
+#include "AccessibleTree.h"
 #include "FakeChooser.h"
 #include "QtTestApp.h"
 #include "model/SettingsStore.h"
@@ -155,6 +156,22 @@ TEST_F(HistoryWindowControllerTest, AnOpenWindowsChallengeFollowsTheDay) {
     EXPECT_FALSE(shown(QStringLiteral("Day 2 of 7")));
     EXPECT_TRUE(shown(QStringLiteral("Thu: met")));
     EXPECT_TRUE(shown(QStringLiteral("Fri: today, not met yet")));
+}
+
+// The window as a screen reader finds it before there is anything to show; each challenge's button says
+// which one it starts.
+TEST_F(HistoryWindowControllerTest, AScreenReaderCanReadTheWholeWindow) {
+    accessibletree::activate();
+    controller->show();
+    accessibletree::expectReadable(*controller->window());
+    QStringList starts;
+    for (QAbstractButton* button : controller->window()->findChildren<QAbstractButton*>()) {
+        if (button->text() == QStringLiteral("Start")) {
+            starts << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        }
+    }
+    EXPECT_EQ(starts, (QStringList{QStringLiteral("Start Chill week"), QStringLiteral("Start Break habit"),
+                                   QStringLiteral("Start Cool head")}));
 }
 
 } // namespace

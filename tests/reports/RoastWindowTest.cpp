@@ -1,5 +1,6 @@
 #include "reports/RoastWindowController.h"
 
+#include "AccessibleTree.h"
 #include "CardWindowTestSupport.h"
 #include "FixedLocale.h"
 #include "model/Copy.h"
@@ -209,5 +210,27 @@ TEST_F(RoastWindowTest, SharingRendersTheCardIntoThePrivateFolder) {
     ASSERT_NE(controller->view()->shareButton().menu(), nullptr);
 }
 
+// A screen reader reads the window by its title, and the painted card by the words painted on it, an
+// application's name neutralised as the card shows it.
+TEST_F(RoastWindowTest, TheWindowAndTheCardAreReadable) {
+    accessibletree::activate();
+    makeController(std::nullopt);
+    blame(AppKey(AppKey::Kind::app, "/usr/share/applications/evil.desktop", "Evil\u202Egnp.exe\nTwo"));
+    controller->show();
+    accessibletree::expectReadable(*controller->window());
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&controller->view()->card());
+    ASSERT_NE(card, nullptr);
+    const QString name = card->text(QAccessible::Name);
+    const QString description = card->text(QAccessible::Description);
+    EXPECT_TRUE(name.contains(QStringLiteral("Evilgnp.exe"))) << name.toStdString();
+    for (const QString& part : {QStringLiteral("CURRENT ROAST"), QStringLiteral("of my computer. Personally."),
+                                QStringLiteral("Evilgnp.exe")}) {
+        EXPECT_TRUE(description.contains(part)) << description.toStdString();
+    }
+    for (const QString& text : {name, description}) {
+        EXPECT_FALSE(text.contains(QChar(0x202E))) << text.toStdString();
+    }
+    EXPECT_FALSE(name.contains(QLatin1Char('\n')));
+}
 } // namespace
 } // namespace halvrick

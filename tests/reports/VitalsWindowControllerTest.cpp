@@ -1,5 +1,6 @@
 #include "VitalsTestSupport.h"
 
+#include "AccessibleTree.h"
 #include "reports/VitalsWindowController.h"
 
 #include <QDeadlineTimer>
@@ -60,5 +61,11 @@ TEST_F(VitalsWindowControllerTest, ARecentMeasurementIsNotRepeatedOnShow) {
     EXPECT_TRUE(model->hasMeasuredFoldersToday());
 }
 
+TEST_F(VitalsWindowControllerTest, AScreenReaderCanReadTheWholeWindow) {
+    accessibletree::activate();
+    VitalsWindowController controller(*model, environment());
+    controller.show();
+    accessibletree::expectReadable(*controller.window());
+}
 } // namespace
 } // namespace halvrick::vitalstest

@@ -1,5 +1,6 @@
 #include "reports/WrappedWindowController.h"
 
+#include "AccessibleTree.h"
 #include "CardWindowTestSupport.h"
 #include "reports/CardWindowView.h"
 #include "reports/WrappedCard.h"
@@ -145,5 +146,27 @@ TEST_F(WrappedWindowTest, SavingReportsSuccessAndFailureButNotACancel) {
     EXPECT_EQ(controller->view()->message(), QString());
 }
 
+// The weekly card reads as it shows: its headline as the name, every culprit and tile in the description.
+TEST_F(WrappedWindowTest, TheWindowAndTheCardAreReadable) {
+    accessibletree::activate();
+    makeController(std::nullopt);
+    controller->showSample();
+    accessibletree::expectReadable(*controller->window());
+    auto* card = dynamic_cast<WrappedCardWidget*>(&controller->view()->card());
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
+    const WrappedSummary& summary = card->data().summary;
+    EXPECT_EQ(face->text(QAccessible::Name),
+              WrappedCard::title(summary) + QLatin1Char(' ') + WrappedCard::subtitle(summary));
+    const QString description = face->text(QAccessible::Description);
+    ASSERT_FALSE(summary.culprits.empty());
+    for (const WrappedSummary::Culprit& culprit : summary.culprits) {
+        EXPECT_TRUE(description.contains(WrappedCard::culpritLine(culprit))) << description.toStdString();
+    }
+    for (const QString& part : {card->data().range, WrappedCard::breaksLabel(summary),
+                                QStringLiteral("longest stretch without a break")}) {
+        EXPECT_TRUE(description.contains(part)) << description.toStdString();
+    }
+}
 } // namespace
 } // namespace halvrick

@@ -1,5 +1,6 @@
 #include "settings/FirstRunWindowController.h"
 
+#include "AccessibleTree.h"
 #include "DarkPalette.h"
 #include "SettingsTestSupport.h"
 #include "pea/AnimatedPeaView.h"
@@ -188,5 +189,10 @@ TEST_F(FirstRunWindowTest, TheWindowInTheDark) {
     EXPECT_TRUE(controller->window()->grab().save(QDir::current().filePath(QStringLiteral("first-run-dark.png"))));
 }
 
+TEST_F(FirstRunWindowTest, AScreenReaderCanReadTheWholeWindow) {
+    accessibletree::activate();
+    show();
+    accessibletree::expectReadable(*controller->window());
+}
 } // namespace
 } // namespace halvrick

@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "DarkPalette.h"
 #include "SettingsTestSupport.h"
 #include "model/Copy.h"
@@ -437,5 +438,22 @@ TEST_F(SettingsShotsTest, TheFocusPaneInTheDarkWithAHostileReminder) {
     EXPECT_GT(distinctColours(shot(window, "dark-focus")), 4);
 }
 
+// The settings window, with a reminder in its list, and the reminder editor over it: every field and
+// button names itself.
+TEST_F(SettingsWindowTest, AScreenReaderCanReadTheWindowAndTheReminderEditor) {
+    accessibletree::activate();
+    controller.show();
+    // The walk reads what shows: each tab in turn.
+    for (int tab = 0; tab < view().tabs()->count(); ++tab) {
+        view().tabs()->setCurrentIndex(tab);
+        accessibletree::expectReadable(*controller.window());
+    }
+    settings.setReminders({water});
+    accessibletree::expectReadable(*controller.window());
+    focus().addReminderButton()->click();
+    ReminderEditorDialog& dialog = editor();
+    ASSERT_TRUE(dialog.isVisible());
+    accessibletree::expectReadable(dialog, QAccessible::Dialog);
+}
 } // namespace
 } // namespace halvrick

@@ -1,0 +1,140 @@
+#include "ui/Accessibility.h"
+
+#include "ui/PlainText.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QStringList>
+#include <QWindow>
+
+namespace halvrick::Accessibility {
+
+namespace {
+
+// The application's windows as Qt lists them, and the popups that are open.
+QObjectList windowObjects() {
+    QObjectList result;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible())) {
+            continue;
+        }
+        if (QAccessibleInterface* root = window->accessibleRoot(); root && root->object()) {
+            result.append(root->object());
+        }
+    }
+    return result;
+}
+
+class ApplicationInterface final : public QAccessibleInterface {
+public:
+    bool isValid() const override { return QCoreApplication::instance() != nullptr; }
+    QObject* object() const override { return QCoreApplication::instance(); }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList windows = windowObjects();
+        return index >= 0 && index < windows.size() ? QAccessible::queryAccessibleInterface(windows.at(index))
+                                                    : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(windowObjects().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(windowObjects().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QObject* window : windowObjects()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
+            if (face && face->rect().contains(x, y)) {
+                return face;
+            }
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QWindow* window = QGuiApplication::focusWindow();
+        return window ? window->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return QGuiApplication::applicationName();
+        case QAccessible::Description:
+            return QGuiApplication::applicationVersion();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (object == QCoreApplication::instance()) {
+        return new ApplicationInterface;
+    }
+    // Reached only by widgets whose own classes Qt gave no interface of their own.
+    if (className == QLatin1String("QWidget") && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->isWindow()) {
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        }
+    }
+    return nullptr;
+}
+
+bool isControl(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Grouping:
+    case QAccessible::Window:
+    case QAccessible::Dialog:
+    case QAccessible::ScrollBar:
+    case QAccessible::Graphic:
+    case QAccessible::StaticText:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString shownText(const QWidget& root) {
+    QStringList lines;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (!label->isHidden() && !label->text().trimmed().isEmpty()) {
+            lines.append(PlainText::shown(label->text()));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void focusFirstControl(QWidget& window) {
+    if (window.focusWidget()) {
+        return;
+    }
+    for (QWidget* next = window.nextInFocusChain(); next && next != &window; next = next->nextInFocusChain()) {
+        if (next->window() != &window || !next->isVisibleTo(&window) || !next->isEnabled() ||
+            !(next->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(next);
+        if (face && isControl(face->role()) && !face->text(QAccessible::Name).trimmed().isEmpty()) {
+            next->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace halvrick::Accessibility
