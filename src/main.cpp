@@ -116,10 +116,13 @@ struct Application {
     SettingsWindowController settingsWindow;
 };
 
-// Saves the ledgers, stats before vitals; nothing else is saved at the end.
+// Saves the ledgers, stats before vitals, and waits until both writes have ended: the process may end
+// right after. Nothing else is saved at the end.
 void saveLedgers(AppModel& model) {
     model.stats().save();
     model.vitals().save();
+    model.stats().finishWrites();
+    model.vitals().finishWrites();
 }
 
 } // namespace

@@ -52,8 +52,10 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
         SafeFile::sweepTemporaries(QFileInfo(*defaults).path());
     }
     const LedgerFile::Clocks clocks{services_->now, services_->calendar, services_->monotonic};
-    stats_ = std::make_unique<StatsStore>(config_.statsRetentionDays, clocks, services_->dataFolder);
-    vitals_ = std::make_unique<VitalsStore>(config_.statsRetentionDays, clocks, services_->dataFolder);
+    stats_ = std::make_unique<StatsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
+                                          services_->ledgerWriter);
+    vitals_ = std::make_unique<VitalsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
+                                            services_->ledgerWriter);
     for (const auto& [file, mended, original] :
          {std::tuple("stats.json", stats_->mendedFigures(), stats_->originalPath()),
           std::tuple("vitals.json", vitals_->mendedFigures(), vitals_->originalPath())}) {

@@ -40,6 +40,7 @@ AppServices AppServices::system(std::shared_ptr<Defaults> defaults) {
     services.breakdownSampler = std::make_unique<SystemBreakdownSampler>(*services.worker);
     services.presence = std::make_shared<PresenceTracker>();
     services.dataFolder = LedgerFile::applicationSupportFolder();
+    services.ledgerWriter = std::make_shared<SerialWriter>();
     services.defaults = std::move(defaults);
     services.now = [] { return SystemTimeSource().now(); };
     services.monotonic = [] { return std::chrono::steady_clock::now(); };

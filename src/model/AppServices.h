@@ -15,6 +15,7 @@
 #include "sampling/SystemBreakdownSampler.h"
 #include "sampling/SystemSampler.h"
 #include "sampling/WorkerQueue.h"
+#include "storage/SerialWriter.h"
 
 #include <QString>
 #include <chrono>
@@ -47,6 +48,8 @@ struct AppServices {
     AppIdentity identity;
     // Where the ledgers live; none keeps them in memory only.
     std::optional<QString> dataFolder;
+    // Writes the ledgers in order off the main thread; none writes them at once on the main thread.
+    std::shared_ptr<SerialWriter> ledgerWriter;
     // The user defaults, for the challenges, the ignored applications and the weekly-summary mark.
     std::shared_ptr<Defaults> defaults;
     // Wall time, for everything stored or shown.

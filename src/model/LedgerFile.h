@@ -15,7 +15,8 @@ namespace halvrick {
 
 // One JSON ledger file of the application-support folder, and the rules the ledger stores share:
 // only a missing file starts empty; a file that exists but cannot be read or decoded is moved aside,
-// never overwritten; writes are atomic; the periodic save runs on a monotonic clock.
+// never overwritten; writes are atomic; the periodic save runs on a monotonic clock. Used by one thread
+// at a time: loaded where its store is made, then written wherever the store's writes run.
 class LedgerFile {
 public:
     using MonotonicTime = std::chrono::steady_clock::time_point;

@@ -4,12 +4,14 @@
 #include "core/Date.h"
 #include "core/StatsLedger.h"
 #include "model/LedgerFile.h"
+#include "storage/SerialWriter.h"
 
 #include <QDir>
 #include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,10 @@ namespace halvrick {
 // A ledger kept in one JSON file of the application-support folder. The app model books into
 // ledger(), marks the store dirty, prunes on a new day and saves; the store writes only dirty data,
 // atomically, and never over a file it could not read. Each ledger says how it is pruned.
+//
+// Main thread only. With a writer, save() hands a copy of the ledger to it and returns at once: the
+// encoding and the write run there, in order, and the store counts a write as done only when the writer
+// reports that it reached the disk. Without one, save() writes at once on the calling thread.
 template <class Ledger>
 class LedgerStore {
 public:
@@ -29,31 +35,64 @@ public:
     const Ledger& ledger() const { return ledger_; }
     const std::optional<QString>& fileURL() const { return fileURL_; }
     // Where the file as it was read was kept, when its figures had to be mended.
-    std::optional<QString> originalPath() const { return file_ ? file_->originalPath() : std::nullopt; }
+    const std::optional<QString>& originalPath() const { return originalPath_; }
     std::int64_t retentionDays() const { return retentionDays_; }
-    bool isDirty() const { return isDirty_; }
-    void setDirty(bool dirty) { isDirty_ = dirty; }
-    // When the last successful write finished, on the monotonic clock; nothing before the first.
+    // Some change is not known to be on disk yet: not written, or its write is still under way.
+    bool isDirty() const { return changes_ != written_; }
+    // True: the ledger changed. False: it counts as on disk as it is now.
+    void setDirty(bool dirty) {
+        if (dirty) {
+            ++changes_;
+        } else {
+            written_ = changes_;
+        }
+    }
+    // When the last successful write was reported, on the monotonic clock; nothing before the first.
     std::optional<LedgerFile::MonotonicTime> lastSave() const { return lastSave_; }
     const std::string& lastPruneDay() const { return lastPruneDay_; }
     // How many figures of the file were out of range when it was loaded. They count as mended from then
     // on; the file as it was read is kept beside it (LedgerFile::keepOriginal) before the next save.
     std::size_t mendedFigures() const { return mendedFigures_; }
 
-    // Writes the ledger when it is dirty; a failed write keeps it dirty for the next attempt.
+    // Writes the ledger when it has changes that no write under way already carries. A failed write
+    // keeps the store dirty for the next attempt.
     void save() {
-        if (!isDirty_ || !file_) {
+        if (!file_ || !isDirty() || posted_ == changes_) {
             return;
         }
-        if (file_->write(ledger_.toJson())) {
-            isDirty_ = false;
-            lastSave_ = clocks_.monotonic();
+        posted_ = changes_;
+        ++writesUnderWay_;
+        const auto seen = std::make_shared<std::optional<QString>>();
+        SerialWriter::Write write = [file = file_, snapshot = ledger_, seen] {
+            const bool written = file->write(snapshot.toJson());
+            *seen = file->originalPath();
+            return written;
+        };
+        SerialWriter::Done done = [this, alive = std::weak_ptr<const bool>(alive_), changes = changes_,
+                                   seen](bool written) {
+            if (alive.lock()) {
+                finished(changes, written, *seen);
+            }
+        };
+        if (writer_) {
+            writer_->post(std::move(write), std::move(done));
+        } else {
+            done(write());
         }
     }
 
-    // save() when LedgerFile::isSaveDue says so.
+    // Waits until every write this store posted has ended and its outcome is counted. Blocks the
+    // calling thread: for quitting only.
+    void finishWrites() {
+        if (writer_) {
+            writer_->finish();
+        }
+    }
+
+    // save() when LedgerFile::isSaveDue says so and no write is under way: a slow disk gets one write at
+    // a time, and the newest changes go with the next one.
     void saveIfDue() {
-        if (LedgerFile::isSaveDue(lastSave_, clocks_.monotonic())) {
+        if (writesUnderWay_ == 0 && LedgerFile::isSaveDue(lastSave_, clocks_.monotonic())) {
             save();
         }
     }
@@ -61,7 +100,7 @@ public:
     // Empties the ledger and writes at once.
     void reset() {
         ledger_.reset();
-        isDirty_ = true;
+        setDirty(true);
         save();
     }
 
@@ -74,7 +113,7 @@ public:
         }
         lastPruneDay_ = std::move(key);
         prune(pruneDate(now, calendar), calendar);
-        isDirty_ = true;
+        setDirty(true);
     }
 
     // The date pruning counts its days back from: `now`, or the day after the newest day booked before
@@ -96,13 +135,13 @@ protected:
     // Loads `fileName` from the folder; no folder means the ledger lives in memory only. The derived
     // store prunes once it is built.
     LedgerStore(const char* fileName, std::int64_t retentionDays, LedgerFile::Clocks clocks,
-                const std::optional<QString>& folder)
-        : retentionDays_(retentionDays), clocks_(std::move(clocks)) {
+                const std::optional<QString>& folder, std::shared_ptr<SerialWriter> writer)
+        : retentionDays_(retentionDays), clocks_(std::move(clocks)), writer_(std::move(writer)) {
         if (folder && !folder->isEmpty()) {
             // A failure shows again, and harmlessly, when the file is read and written.
             QDir().mkpath(*folder);
             fileURL_ = *folder + "/" + fileName;
-            file_.emplace(*fileURL_);
+            file_ = std::make_shared<LedgerFile>(*fileURL_);
             const std::string dayKey = StatsLedger::dayKey(clocks_.now(), clocks_.calendar());
             file_->load(
                 [this](const json::Json& value) {
@@ -112,6 +151,7 @@ protected:
                 dayKey);
             if (mendedFigures_ > 0) {
                 file_->keepOriginal(dayKey);
+                originalPath_ = file_->originalPath();
             }
         }
     }
@@ -121,16 +161,39 @@ protected:
     const LedgerFile::Clocks& clocks() const { return clocks_; }
 
     Ledger ledger_;
-    bool isDirty_ = false;
 
 private:
+    // A write's outcome, in the order of the writes. One that failed after a later one was posted asks
+    // for nothing: the later one carries its changes.
+    void finished(std::uint64_t changes, bool written, const std::optional<QString>& originalPath) {
+        --writesUnderWay_;
+        originalPath_ = originalPath;
+        if (written) {
+            written_ = std::max(written_, changes);
+            lastSave_ = clocks_.monotonic();
+        } else if (posted_ == changes) {
+            posted_ = written_;
+        }
+    }
+
     std::optional<QString> fileURL_;
-    std::optional<LedgerFile> file_;
+    // Used by one write at a time once loaded: on the writer's thread when there is a writer.
+    std::shared_ptr<LedgerFile> file_;
+    std::optional<QString> originalPath_;
     std::int64_t retentionDays_;
+    // Changes counted by setDirty(true); the count the newest posted write carries, and the newest
+    // count known on disk.
+    std::uint64_t changes_ = 0;
+    std::uint64_t posted_ = 0;
+    std::uint64_t written_ = 0;
+    int writesUnderWay_ = 0;
     std::optional<LedgerFile::MonotonicTime> lastSave_;
     std::string lastPruneDay_;
     std::size_t mendedFigures_ = 0;
     LedgerFile::Clocks clocks_;
+    std::shared_ptr<SerialWriter> writer_;
+    // Outcomes that arrive after the store is gone find it expired.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace halvrick

@@ -2,8 +2,9 @@
 
 namespace halvrick {
 
-StatsStore::StatsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks, std::optional<QString> folder)
-    : LedgerStore("stats.json", retentionDays, std::move(clocks), folder) {
+StatsStore::StatsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks, std::optional<QString> folder,
+                       std::shared_ptr<SerialWriter> writer)
+    : LedgerStore("stats.json", retentionDays, std::move(clocks), folder, std::move(writer)) {
     pruneIfNewDay(this->clocks().now());
 }
 

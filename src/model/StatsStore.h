@@ -9,8 +9,10 @@ namespace halvrick {
 class StatsStore : public LedgerStore<StatsLedger> {
 public:
     // Loads the file and prunes it to retentionDays; no folder means the ledger lives in memory only.
+    // Saves go to `writer`; without one they write at once.
     StatsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks,
-               std::optional<QString> folder = LedgerFile::applicationSupportFolder());
+               std::optional<QString> folder = LedgerFile::applicationSupportFolder(),
+               std::shared_ptr<SerialWriter> writer = nullptr);
 
 private:
     void prune(Date now, const Calendar& calendar) override;

@@ -16,8 +16,9 @@ int clampedDays(std::int64_t days) {
 
 } // namespace
 
-VitalsStore::VitalsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks, std::optional<QString> folder)
-    : LedgerStore("vitals.json", retentionDays, std::move(clocks), folder) {
+VitalsStore::VitalsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks, std::optional<QString> folder,
+                         std::shared_ptr<SerialWriter> writer)
+    : LedgerStore("vitals.json", retentionDays, std::move(clocks), folder, std::move(writer)) {
     pruneIfNewDay(this->clocks().now());
 }
 
@@ -25,7 +26,7 @@ void VitalsStore::record(const MachineVitals& vitals, const std::vector<AppMemor
     ledger_.record(vitals, apps, interval, clocks().calendar());
     ledger_.addSnapshot(vitals, snapshotInterval);
     pruneIfNewDay(vitals.date);
-    isDirty_ = true;
+    setDirty(true);
     saveIfDue();
 }
 

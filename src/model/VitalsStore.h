@@ -23,8 +23,10 @@ public:
     static constexpr double snapshotInterval = 900;
 
     // Loads the file and prunes it to retentionDays; no folder means the ledger lives in memory only.
+    // Saves go to `writer`; without one they write at once.
     VitalsStore(std::int64_t retentionDays, LedgerFile::Clocks clocks,
-                std::optional<QString> folder = LedgerFile::applicationSupportFolder());
+                std::optional<QString> folder = LedgerFile::applicationSupportFolder(),
+                std::shared_ptr<SerialWriter> writer = nullptr);
 
     // Books one machine sample, keeps the snapshot series, prunes on a new day and saves when due.
     void record(const MachineVitals& vitals, const std::vector<AppMemory>& apps, double interval);

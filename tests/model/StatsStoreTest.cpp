@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <latch>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -433,6 +435,153 @@ TEST(StatsStoreTest, DefaultFolderIsTheApplicationSupportFolder) {
     }
     EXPECT_EQ(store.fileURL(), tmp.path() + "/Halvrick/stats.json");
     EXPECT_TRUE(QDir(tmp.path() + "/Halvrick").exists());
+}
+
+// Today's active seconds in the file; -1 when it is missing or does not decode. Safe on the writer's thread.
+double activeSecondsOnDisk(const QString& file, const FakeClocks& c) {
+    const QByteArray bytes = readBytes(file);
+    try {
+        const StatsLedger ledger = StatsLedger::fromJson(
+            json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        const auto day = ledger.days.find(StatsLedger::dayKey(c.now, c.calendar));
+        return day == ledger.days.end() ? 0 : day->second.activeSeconds;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// A writer whose disk stalls: its first job holds every later one until release().
+struct StalledWriter {
+    std::shared_ptr<SerialWriter> writer = std::make_shared<SerialWriter>();
+    std::latch stalled{1};
+    bool released = false;
+
+    StalledWriter() {
+        writer->post([this] {
+            stalled.wait();
+            return true;
+        });
+    }
+    ~StalledWriter() { release(); }
+    StalledWriter(const StalledWriter&) = delete;
+    StalledWriter& operator=(const StalledWriter&) = delete;
+
+    void release() {
+        if (!released) {
+            released = true;
+            stalled.count_down();
+        }
+    }
+};
+
+// The main thread's part of a save is a copy of the ledger: with the disk stalled neither save() nor the
+// periodic saves wait, and the store counts nothing as written until the writer says so. A write under way
+// holds the periodic saves back, and its success leaves what was booked meanwhile dirty.
+TEST(StatsStoreWriterTest, SavesNeverWaitForTheDiskAndCountOnlyWhatReachedIt) {
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/stats.json";
+    FakeClocks c;
+    // Forked and bounded: a save that waits for the stalled disk ends the child instead of the test.
+    const int status = inChildWithin(10, [&] {
+        StalledWriter disk;
+        StatsStore store(400, c.clocks(), tmp.path(), disk.writer);
+        book(store, 5, c);
+        store.save();
+        book(store, 1, c);
+        c.tick += 120s;
+        store.saveIfDue();
+        if (QFile::exists(file)) {
+            return 1;
+        }
+        if (!store.isDirty() || store.lastSave()) {
+            return 2;
+        }
+        disk.release();
+        c.tick += 1s;
+        store.finishWrites();
+        if (activeSecondsOnDisk(file, c) != 5 || store.lastSave() != c.tick) {
+            return 3;
+        }
+        if (!store.isDirty()) {
+            return 4;
+        }
+        c.tick += 60s;
+        store.saveIfDue();
+        store.finishWrites();
+        return activeSecondsOnDisk(file, c) == 6 && !store.isDirty() ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0) << "-1: a save waited for the disk; 1, 2: a write counted before it ended; "
+                            "3: the write did not land or was not counted; 4: the changes booked while it ran "
+                            "counted as written; 5: they were never written";
+}
+
+TEST(StatsStoreWriterTest, WritesLandInTheOrderOfTheSaves) {
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/stats.json";
+    FakeClocks c;
+    StalledWriter disk;
+    StatsStore store(400, c.clocks(), tmp.path(), disk.writer);
+    // The file as the writer finds it right after each save's write.
+    std::vector<double> seen;
+    for (int i = 0; i < 3; ++i) {
+        book(store, 1, c);
+        store.save();
+        disk.writer->post([&] {
+            seen.push_back(activeSecondsOnDisk(file, c));
+            return true;
+        });
+    }
+    disk.release();
+    store.finishWrites();
+    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3}));
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.lastSave(), c.tick);
+}
+
+// A failed write is retried with nothing new booked; one that fails after a later write went out asks for
+// nothing, and the later one brings its changes to disk.
+TEST(StatsStoreWriterTest, AFailedWriteLeavesTheStoreDirtyAndIsRetried) {
+    QTemporaryDir tmp;
+    const QString blocker = tmp.path() + "/share";
+    writeBytes(blocker, "not a folder");
+    const QString folder = blocker + "/Halvrick";
+    const QString file = folder + "/stats.json";
+    FakeClocks c;
+    CapturedWarnings warnings;
+    const auto writer = std::make_shared<SerialWriter>();
+    StatsStore store(400, c.clocks(), folder, writer);
+
+    book(store, 10, c);
+    store.saveIfDue();
+    store.finishWrites();
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(store.lastSave());
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].startsWith("Saving ")) << warnings.lines[0].toStdString();
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    c.tick += 1s;
+    store.saveIfDue();
+    store.finishWrites();
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.lastSave(), c.tick);
+    EXPECT_EQ(activeSecondsOnDisk(file, c), 10);
+
+    // A folder where the file should be fails the next write; the writer clears it before the one after.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + "/taken"));
+    const auto failedAt = c.tick;
+    book(store, 1, c);
+    store.save();
+    writer->post([&] { return QDir(file).removeRecursively(); });
+    book(store, 2, c);
+    c.tick += 1s;
+    store.save();
+    store.finishWrites();
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_GT(store.lastSave(), failedAt);
+    EXPECT_EQ(activeSecondsOnDisk(file, c), 13);
+    EXPECT_EQ(warnings.lines.size(), 2);
 }
 
 // A process killed at any point of a long run of saves leaves a file that decodes, holding at least
