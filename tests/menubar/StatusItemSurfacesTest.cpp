@@ -4,6 +4,7 @@
 
 #include "menubar/HeadsUpView.h"
 #include "menubar/PopoverCardSlot.h"
+#include "menubar/PopoverLayout.h"
 #include "menubar/PopoverView.h"
 #include "menubar/PopupPanel.h"
 #include "model/Copy.h"
@@ -676,11 +677,11 @@ TEST_F(StatusItemBubbleTest, ThePopoverIsAWindowAScreenReaderCanReach) {
     ASSERT_TRUE(controller->isPopoverShown());
     reminderDue();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(controller->showsActiveReminder());
+    EXPECT_EQ(popoverLayout(PopoverSnapshot::of(*model, false)).card, PopoverCard::reminder);
     accessibletree::expectReadable(controller->popoverPanel());
     model->handleRestEvents(model->coach().promptNow(), true);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(controller->showsRestPrompt());
+    EXPECT_EQ(popoverLayout(PopoverSnapshot::of(*model, false)).header, PopoverHeader::restPrompt);
     accessibletree::expectReadable(controller->popoverPanel());
 }
 
