@@ -2,9 +2,10 @@
 # the Debian package.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-main test-asan bench package clean
+.PHONY: deps configure build run test test-main test-asan test-clang bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,7 +29,13 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan
+# The program alone again with clang, its warnings errors too; the tests are g++'s to run.
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	      -DBUILD_TESTING=OFF -DHALVRICK_WERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+test: test-main test-asan test-clang
 
 bench: build
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
@@ -37,4 +44,4 @@ package: build
 	cd $(BUILD) && cpack
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
