@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-main test-asan test-clang bench package clean
+.PHONY: deps configure build run test test-main test-asan test-clang test-package bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,7 +35,20 @@ test-clang: deps
 	      -DBUILD_TESTING=OFF -DHALVRICK_WERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
-test: test-main test-asan test-clang
+# lintian's verdict on the package, where lintian is installed: an error fails, and so does a binary
+# built without the hardening a Debian build adds.
+test-package: package
+	@deb=$$(ls -t $(BUILD)/halvrick_*.deb | head -n 1); \
+	if ! command -v lintian >/dev/null; then \
+	  echo "lintian is missing (scripts/install-deps.sh installs it): $$deb is not checked"; exit 0; \
+	fi; \
+	tags=$$(lintian --pedantic --display-info "$$deb"); status=$$?; \
+	[ -z "$$tags" ] || echo "$$tags"; \
+	[ $$status -eq 0 ] || { echo "lintian finds errors in $$deb"; exit 1; }; \
+	! echo "$$tags" | grep -q 'hardening-' || { echo "$$deb is built without hardening"; exit 1; }; \
+	echo "lintian finds no error in $$deb"
+
+test: test-main test-asan test-clang test-package
 
 bench: build
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
