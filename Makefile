@@ -2,9 +2,10 @@
 # the Debian package.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-main test-asan bench package clean
+.PHONY: deps configure build run test test-main test-asan test-clang test-package bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,7 +29,26 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan
+# The program alone again with clang, its warnings errors too; the tests are g++'s to run.
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	      -DBUILD_TESTING=OFF -DHALVRICK_WERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# lintian's verdict on the package, where lintian is installed: an error fails, and so does a binary
+# built without the hardening a Debian build adds.
+test-package: package
+	@deb=$$(ls -t $(BUILD)/halvrick_*.deb | head -n 1); \
+	if ! command -v lintian >/dev/null; then \
+	  echo "lintian is missing (scripts/install-deps.sh installs it): $$deb is not checked"; exit 0; \
+	fi; \
+	tags=$$(lintian --pedantic --display-info "$$deb"); status=$$?; \
+	[ -z "$$tags" ] || echo "$$tags"; \
+	[ $$status -eq 0 ] || { echo "lintian finds errors in $$deb"; exit 1; }; \
+	! echo "$$tags" | grep -q 'hardening-' || { echo "$$deb is built without hardening"; exit 1; }; \
+	echo "lintian finds no error in $$deb"
+
+test: test-main test-asan test-clang test-package
 
 bench: build
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
@@ -37,4 +57,4 @@ package: build
 	cd $(BUILD) && cpack
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)

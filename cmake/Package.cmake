@@ -12,7 +12,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "to blame. It keeps a daily ledger of sweat time, active time and breaks,"
        "coaches breaks, shows reminders and keeps an eye on memory, storage and the"
        "growth of folders.")
-set(HALVRICK_PACKAGE_CONTACT "Halvrick developers" CACHE STRING "Maintainer field of the Debian package")
+set(HALVRICK_PACKAGE_CONTACT "Halvrick developers <developers@halvrick.org>" CACHE STRING
+    "Maintainer field of the Debian package: a name and an address")
 set(CPACK_PACKAGE_CONTACT ${HALVRICK_PACKAGE_CONTACT})
 set(CPACK_STRIP_FILES ON)
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential clang cmake ninja-build pkg-config dpkg-dev lintian
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
   nlohmann-json3-dev libhowardhinnant-date-dev tzdata
   libx11-dev libx11-xcb-dev libxcb-render0-dev libxcb-screensaver0-dev libxcb-sync-dev

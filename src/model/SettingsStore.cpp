@@ -106,6 +106,9 @@ template <typename T, typename Read, typename Signal> struct Setting {
     Read read;
     Signal announce;
 };
+// Spelled out for compilers without deduction from an aggregate's members (clang before 17).
+template <typename T, typename Read, typename Signal>
+Setting(std::string_view, std::type_identity_t<T>, T Values::*, Read, Signal) -> Setting<T, Read, Signal>;
 
 // Every setting the store keeps. A new one needs an entry here, and its field, accessors and signal.
 const auto& settingsTable() {

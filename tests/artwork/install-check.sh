@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what landed there: the program, a desktop entry
-# and AppStream metainfo that validate, the man page, the README, and every icon of the hicolor theme at
-# its pixel size.
+# and AppStream metainfo that validate, the man page, the README, the licence, the change log, and every
+# icon of the hicolor theme at its pixel size.
 set -euo pipefail
 
 build=$1
 version=$2
-for tool in desktop-file-validate appstreamcli groff; do
+for tool in desktop-file-validate appstreamcli groff gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (scripts/install-deps.sh installs it)"
     exit 77
@@ -38,12 +38,37 @@ grep -q '<launchable type="desktop-id">halvrick.desktop</launchable>' "$metainfo
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d '"' -f 2)
 [ "$newest" = "$version" ] || fail "the metainfo's newest release is ${newest:-none}, not $version"
 
-page="$prefix/share/man/man1/halvrick.1"
+# Compressed files carry neither a name nor a time stamp (gzip's flags byte and four time bytes), so that
+# two builds of one version give the same package.
+reproducible_gzip() {
+  [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' ')" = 0000000000 ] || fail "$1 keeps its name or time stamp"
+  gzip -t "$1" || fail "$1 is no gzip file"
+}
+
+page="$prefix/share/man/man1/halvrick.1.gz"
 [ -f "$page" ] || fail "no man page"
-warnings=$(groff -ww -man -z "$page" 2>&1)
+reproducible_gzip "$page"
+warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1)
 [ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
-[ -f "$prefix/share/doc/halvrick/README.md" ] || fail "no README in the documentation folder"
-[ -f "$prefix/share/doc/halvrick/LICENSE" ] || fail "no licence in the documentation folder"
+
+doc="$prefix/share/doc/halvrick"
+[ -f "$doc/README.md" ] || fail "no README in the documentation folder"
+# The licence in Debian's machine-readable form: every line of LICENSE after its heading, indented.
+copyright="$doc/copyright"
+[ -f "$copyright" ] || fail "no copyright file in the documentation folder"
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable format"
+licence=$(dirname "$0")/../../LICENSE
+expected=$(tail -n +5 "$licence" | sed -e 's/^$/./' -e 's/^/ /')
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | diff -u <(echo "$expected") - ||
+  fail "the copyright file does not hold LICENSE"
+grep -qxF "Copyright: $(sed -n 's/^Copyright (c) //p' "$licence")" "$copyright" ||
+  fail "the copyright file names other holders than LICENSE"
+changelog="$doc/changelog.gz"
+[ -f "$changelog" ] || fail "no change log in the documentation folder"
+reproducible_gzip "$changelog"
+logged=$(gzip -dc "$changelog" | sed -n '1s/^halvrick (\([^)]*\)) .*/\1/p')
+[ "$logged" = "$version" ] || fail "the change log's newest entry is ${logged:-none}, not $version"
 
 # Width and height from a PNG's header.
 pixels() {
@@ -65,4 +90,4 @@ for icon in scalable/apps/halvrick.svg symbolic/apps/halvrick-symbolic.svg; do
   [ -f "$theme/$icon" ] || fail "no $icon"
   grep -q '<svg' "$theme/$icon" || fail "$icon is no SVG"
 done
-echo "installed program, desktop entry, metainfo, man page, README and icons"
+echo "installed program, desktop entry, metainfo, man page, README, licence, change log and icons"

@@ -31,7 +31,8 @@ void removeAt(int parent, const char* name) {
         return;
     }
     if (S_ISDIR(st.st_mode)) {
-        ::fchmodat(parent, name, 0700, 0);
+        // Best effort: a folder that stays shut is passed over by openat below.
+        [[maybe_unused]] const int unlocked = ::fchmodat(parent, name, 0700, 0);
         const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
             std::vector<std::string> names;
