@@ -23,11 +23,16 @@ run: build
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The platform-free core again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole program and its tests again, under AddressSanitizer and UndefinedBehaviorSanitizer. The options
+# reach every process a test starts, and the first report aborts the process it comes from. Leaks are
+# reports too: the run has none, the libraries' included. The end-to-end run is left out: it adds some five
+# minutes of scripted waits and its heating check wants an idle machine.
+SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+                    UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVRICK_SANITIZE=ON -DHALVRICK_CORE_ONLY=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVRICK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_OPTIONS) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^halvrick_end_to_end$$'
 
 # The program alone again with clang, its warnings errors too; the tests are g++'s to run.
 test-clang: deps

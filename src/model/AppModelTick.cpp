@@ -147,9 +147,10 @@ void AppModel::updateDebugReadout(Date now) {
     if (const std::vector<AppShare>& top = blame_.topApps(); !top.empty()) {
         line += " · top " + top.front().app.displayName + " " + Copy::percent(top.front().share);
     }
+    // Saturated: HALVRICK_REST_MINUTES may hold more minutes than an integer does.
     line += std::string(" · rest ") + std::string(toString(restPhase_)) + " " +
-            std::to_string(static_cast<long long>(coach_->activeElapsed() / 60)) + "/" +
-            std::to_string(static_cast<long long>(coach_->config().restInterval / 60)) + " min";
+            Copy::rounded(std::floor(coach_->activeElapsed() / 60)) + "/" +
+            Copy::rounded(std::floor(coach_->config().restInterval / 60)) + " min";
     log(line, now);
     publish(debugReadout_, std::move(line), &AppModel::debugReadoutChanged);
 }

@@ -150,6 +150,12 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     syncReminders();
 }
 
+// Taking the pane down moves the focus out of the interval field after this body has run, and the field
+// then commits what was being typed: that commit must not reach a pane that is no longer one.
+FocusPane::~FocusPane() {
+    interval_->disconnect(this);
+}
+
 void FocusPane::sync() {
     const SettingsStore& settings = bindings_.settings();
     SettingsForm::setChecked(*breaks_, settings.restEnabled());

@@ -29,6 +29,7 @@ public:
     // `editReminder` opens the editor on a stored reminder or on a new, unsaved one.
     FocusPane(SettingsBindings& bindings, std::function<void(const Reminder&)> editReminder,
               QWidget* parent = nullptr);
+    ~FocusPane() override;
 
     QCheckBox* breaksSwitch() const { return breaks_; }
     QWidget* intervalRow() const { return intervalRow_; }

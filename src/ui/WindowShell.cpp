@@ -3,7 +3,6 @@
 #include "sampling/HeapTrim.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeySequence>
@@ -50,13 +49,10 @@ private:
         if (onClosed_) {
             onClosed_();
         }
-        // The backing store outlives the native window unless it is emptied; the next paint sizes it again.
-        if (QBackingStore* store = backingStore()) {
-            store->resize(QSize());
-        }
-        if (testAttribute(Qt::WA_WState_Created)) {
-            destroy();
-        }
+        // The close has taken the platform window down but kept its window object and the backing store,
+        // image and all; destroying gives both back without asking the X server for anything. Emptying the
+        // store instead would ask it for the largest image there is.
+        destroy();
         // The style's cached pieces of this window's look; what the windows still open need is drawn again.
         QPixmapCache::clear();
         HeapTrim::returnFreedMemory();

@@ -349,7 +349,8 @@ wait_for 150 rest_event breakCompleted \
 awake=$(now)
 start_typing
 wait_for 5 rest_event wokeUpHappy || fail "input after the break did not wake the coach: it stayed $(rest_phase)"
-phase_is active || fail "input after the break left the coach $(rest_phase)"
+# The tick logs its events before its state line.
+wait_for 5 phase_is active || fail "input after the break left the coach $(rest_phase)"
 # Named for this run alone: the program books every process of that name on the machine.
 hog_name="hog-$$"
 cp "$(readlink -f /bin/sh)" "$work/$hog_name"

@@ -91,6 +91,15 @@ TEST_F(AppModelTickTest, TheReadoutShowsLoadScoreStateThePendingMoveAndTheRest) 
     EXPECT_EQ(world.logLines[3].substr(0, 13), "[09:00:03.4] ");
 }
 
+TEST_F(AppModelTickTest, TheReadoutHoldsARestIntervalLongerThanAnIntegerCounts) {
+    world.environment["HALVRICK_LOG"] = "";
+    world.environment["HALVRICK_REST_MINUTES"] = "1e300";
+    make();
+    tick(0);
+    tick(0);
+    EXPECT_THAT(model->debugReadout(), testing::EndsWith("rest active 0/9223372036854775807 min"));
+}
+
 TEST_F(AppModelTickTest, NothingIsLoggedWithoutTheSwitch) {
     make();
     tick(50);

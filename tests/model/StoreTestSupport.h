@@ -17,9 +17,11 @@
 #include <QtGlobal>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -143,15 +145,30 @@ inline int inChildWithFileSizeLimit(rlim_t limit, const std::function<int(const 
     return WEXITSTATUS(status);
 }
 
-// Runs `body` in a forked child that is killed after `seconds` and may not take more than 1 GiB of memory,
-// for code that must neither block nor read without end. The child's exit status, -1 when it was killed.
+// Bytes of private writable memory this process has mapped, as RLIMIT_DATA counts them; AddressSanitizer's
+// shadow alone is terabytes of it.
+inline rlim_t mappedData() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmData:", 0) == 0) {
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Runs `body` in a forked child that is killed after `seconds` and may not take more than 1 GiB of memory
+// beyond what it had mapped at the fork, for code that must neither block nor read without end. The child's
+// exit status, -1 when it was killed.
 inline int inChildWithin(unsigned seconds, const std::function<int()>& body) {
     const pid_t child = fork();
     if (child < 0) {
         return -1;
     }
     if (child == 0) {
-        const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+        const rlim_t cap = mappedData() + (rlim_t{1} << 30);
+        const rlimit memory{cap, cap};
         setrlimit(RLIMIT_DATA, &memory);
         alarm(seconds);
         try {

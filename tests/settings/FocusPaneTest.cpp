@@ -146,6 +146,23 @@ TEST_F(FocusPaneTest, APauseTakesANumberButLeavesAnEmptiedFieldToTheUser) {
     EXPECT_EQ(settings.restIntervalMinutes(), 480);
 }
 
+// Taking the pane down moves the focus out of a field still being typed into, after the pane has
+// stopped being one: that last commit is dropped instead of reaching it.
+TEST_F(FocusPaneTest, ANumberStillBeingTypedGoesWithThePane) {
+    settings.setRestIntervalMinutes(480);
+    make();
+    BoundedStepSpinBox& field = *pane->intervalField();
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    field.setFocus();
+    clear(field);
+    QTest::keyClicks(&field, QStringLiteral("9"));
+    ASSERT_TRUE(field.hasFocus());
+    ASSERT_EQ(settings.restIntervalMinutes(), 480);
+    pane.reset();
+    EXPECT_EQ(settings.restIntervalMinutes(), 480);
+}
+
 TEST_F(FocusPaneTest, TheStepperNeverLeavesOneTo480) {
     settings.setRestIntervalMinutes(478);
     make();

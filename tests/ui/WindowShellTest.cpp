@@ -79,7 +79,7 @@ TEST_F(WindowShellTest, AClosedWindowGivesBackWhatItsShowingTookAndGetsItAgainOn
     EXPECT_EQ(closings, 1);
     EXPECT_FALSE(window->testAttribute(Qt::WA_WState_Created));
     EXPECT_TRUE(!window->windowHandle() || !window->windowHandle()->handle()) << "no native window";
-    EXPECT_TRUE(!window->backingStore() || window->backingStore()->size().isEmpty());
+    EXPECT_EQ(window->backingStore(), nullptr);
 
     WindowShell::present(*window, false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
