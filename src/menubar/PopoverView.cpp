@@ -115,9 +115,10 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
           &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
           &AppModel::coolDownChanged, &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
           &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
-          &AppModel::statsSeeded, &AppModel::folderGrowthChanged, &AppModel::debugReadoutChanged}) {
+          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
+    connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });
     BlameModel& blame = model_.blame();
     for (const auto signal :
          {&BlameModel::topAppsChanged, &BlameModel::culpritChanged, &BlameModel::blameLineChanged,
@@ -294,8 +295,8 @@ void PopoverView::refresh() {
         habitStrip_->hide();
     }
     if (layout_.showsVitalsLink) {
-        const QString link =
-            QString::fromStdString(vitalsLinkText(model_.folderGrowth(), clock_.now(), clock_.calendar()));
+        const QString link = QString::fromStdString(
+            vitalsLinkText(model_.vitals().folderGrowth(), clock_.now(), clock_.calendar()));
         if (vitalsLink_->text() != link) {
             vitalsLink_->setText(link);
             vitalsLink_->updateGeometry();

@@ -54,11 +54,18 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
     const LedgerFile::Clocks clocks{services_->now, services_->calendar, services_->monotonic};
     stats_ = std::make_unique<StatsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
                                           services_->ledgerWriter);
-    vitals_ = std::make_unique<VitalsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
-                                            services_->ledgerWriter);
+    vitals_ = std::make_unique<VitalsModel>(
+        config_.statsRetentionDays,
+        VitalsModel::Services{.clocks = clocks,
+                              .random = services_->random,
+                              .folderWorker = services_->folderWorker.get(),
+                              .measureFolders = services_->measureFolders,
+                              .dataFolder = services_->dataFolder,
+                              .ledgerWriter = services_->ledgerWriter,
+                              .writeLog = logsSamples_ ? services_->writeLog : SampleLog::Writer()});
     for (const auto& [file, mended, original] :
          {std::tuple("stats.json", stats_->mendedFigures(), stats_->originalPath()),
-          std::tuple("vitals.json", vitals_->mendedFigures(), vitals_->originalPath())}) {
+          std::tuple("vitals.json", vitals_->store().mendedFigures(), vitals_->store().originalPath())}) {
         if (mended > 0) {
             log(std::string("LEDGER: ") + file + " holds " + std::to_string(mended) +
                 " figures out of range; each counts as the nearest one in range; the file as read is kept " +
@@ -210,7 +217,7 @@ void AppModel::setSimulatingSamplerFailure(bool simulating) {
 
 void AppModel::resetStats() {
     stats_->reset();
-    vitals_->reset();
+    vitals_->store().reset();
 }
 
 void AppModel::statsChanged(Date now) {

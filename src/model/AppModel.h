@@ -8,7 +8,6 @@
 #include "core/Config.h"
 #include "core/Date.h"
 #include "core/FaceState.h"
-#include "core/FolderGrowth.h"
 #include "core/HeadsUpPolicy.h"
 #include "core/HeatBreakTrigger.h"
 #include "core/HeatState.h"
@@ -23,14 +22,14 @@
 #include "core/SamplerHealth.h"
 #include "core/SweatEngine.h"
 #include "core/ThermalLevel.h"
-#include "core/VitalsChangeDetector.h"
 #include "core/VitalsDay.h"
+#include "model/Publisher.h"
 #include "model/BlameModel.h"
 #include "model/ChallengeStore.h"
 #include "model/EveningSummary.h"
 #include "model/SettingsStore.h"
 #include "model/StatsStore.h"
-#include "model/VitalsStore.h"
+#include "model/VitalsModel.h"
 
 #include <QObject>
 #include <chrono>
@@ -53,9 +52,6 @@ class NotificationService;
 class PresenceTracker;
 struct AppServices;
 struct ProcessSample;
-namespace FolderSizer {
-struct Result;
-}
 
 // The guided breathing exercise while it runs, and for a moment after it ends.
 struct CoolDownState {
@@ -67,20 +63,11 @@ struct CoolDownState {
     friend bool operator==(const CoolDownState&, const CoolDownState&) = default;
 };
 
-// How the machine's vitals now compare with an earlier moment.
-struct VitalsComparison {
-    std::string id;
-    std::string title;
-    VitalsChange change;
-
-    friend bool operator==(const VitalsComparison&, const VitalsComparison&) = default;
-};
-
 // The hub of the application: owns the samplers, the core policies and the stores, turns every sample
 // into the live state and publishes it; who is to blame is kept by blame(). Main thread only; the
 // interface reads the getters and redraws on the matching signals, and reaches the status item through
 // the four callbacks.
-class AppModel : public QObject {
+class AppModel : public QObject, public Publisher<AppModel> {
     Q_OBJECT
 
 public:
@@ -167,20 +154,6 @@ public:
     // Debug: a break challenge started `daysAgo` days ago (1...6) with a break on the `met` latest of them.
     void seedChallengeForDebug(int daysAgo, int met);
 
-    // Folders.
-    void refreshFolders(Date now);
-    // Automatic measuring starts only once the folders were measured by hand; it then repeats after six
-    // hours. One measurement at a time, forced or not.
-    void measureFoldersIfNeeded(Date now, bool force, bool automatic);
-    bool hasMeasuredFoldersToday() const;
-    std::map<std::string, std::uint64_t> folderSizesToday() const;
-    // Free storage changed a lot although none of the measured folders did.
-    bool storageMovedElsewhere() const;
-
-    // The vitals window.
-    std::vector<VitalsComparison> vitalsComparisons(Date now) const;
-    std::map<std::string, std::uint64_t> yesterdayMemoryPeaks() const;
-
     // Small actions.
     // A heads-up as if the machine were melting down.
     void showTestHeadsUp();
@@ -233,15 +206,6 @@ public:
     const std::optional<ChallengeResult>& challengeResult() const { return challengeResult_; }
     const std::optional<EveningSummary>& eveningSummary() const { return eveningSummary_; }
     const std::optional<CoolDownState>& coolDown() const { return coolDown_; }
-    const std::optional<MachineVitals>& machine() const { return machine_; }
-    const std::vector<FolderGrowth>& folderGrowth() const { return folderGrowth_; }
-    const std::vector<FolderGrowth>& folderComparisons() const { return folderComparisons_; }
-    const std::vector<FolderTrend>& folderTrends() const { return folderTrends_; }
-    bool isMeasuringFolders() const { return isMeasuringFolders_; }
-    bool folderAccessDenied() const { return folderAccessDenied_; }
-    const std::set<std::string>& folderDenied() const { return folderDenied_; }
-    // Folders of the last measurement whose size leaves out something that could not be measured.
-    const std::set<std::string>& folderPartlyMeasured() const { return folderPartlyMeasured_; }
     const std::optional<std::string>& headsUpMessage() const { return headsUpMessage_; }
     const std::string& debugReadout() const { return debugReadout_; }
     bool debugUnlocked() const { return debugUnlocked_; }
@@ -252,8 +216,8 @@ public:
     ChallengeStore& challenges() { return *challenges_; }
     StatsStore& stats() { return *stats_; }
     const StatsStore& stats() const { return *stats_; }
-    VitalsStore& vitals() { return *vitals_; }
-    const VitalsStore& vitals() const { return *vitals_; }
+    VitalsModel& vitals() { return *vitals_; }
+    const VitalsModel& vitals() const { return *vitals_; }
     RestCoach& coach() { return *coach_; }
     const RestCoach& coach() const { return *coach_; }
     AppDirectory& appDirectory();
@@ -297,14 +261,6 @@ signals:
     void challengeResultChanged();
     void eveningSummaryChanged();
     void coolDownChanged();
-    void machineChanged();
-    void folderGrowthChanged();
-    void folderComparisonsChanged();
-    void folderTrendsChanged();
-    void isMeasuringFoldersChanged();
-    void folderAccessDeniedChanged();
-    void folderDeniedChanged();
-    void folderPartlyMeasuredChanged();
     void headsUpMessageChanged();
     void debugReadoutChanged();
     void debugUnlockedChanged();
@@ -328,7 +284,6 @@ private:
     // At most once a minute.
     void checkHabits(Date now);
     void handleChallengeResult(const ChallengeResult& result);
-    void foldersMeasured(const FolderSizer::Result& result);
     // Books a seeded day's changes the way a tick does.
     void seededStatsChanged(Date day);
     // Sets the fired day, clears a dismissal, shows the card and says so.
@@ -342,12 +297,6 @@ private:
     // The user's rest interval in minutes, as the settings read it, in seconds.
     static double restIntervalSeconds(std::int64_t minutes);
     static std::optional<std::string> suppressionNoteFor(std::optional<SuppressionReason> reason);
-
-    // Assigns and notifies, on every assignment.
-    template <typename T, typename V> void publish(T& field, V&& value, void (AppModel::*changed)()) {
-        field = std::forward<V>(value);
-        emit(this->*changed)();
-    }
 
     // Published.
     HeatState state_ = HeatState::chill;
@@ -372,14 +321,6 @@ private:
     std::optional<ChallengeResult> challengeResult_;
     std::optional<EveningSummary> eveningSummary_;
     std::optional<CoolDownState> coolDown_;
-    std::optional<MachineVitals> machine_;
-    std::vector<FolderGrowth> folderGrowth_;
-    std::vector<FolderGrowth> folderComparisons_;
-    std::vector<FolderTrend> folderTrends_;
-    bool isMeasuringFolders_ = false;
-    bool folderAccessDenied_ = false;
-    std::set<std::string> folderDenied_;
-    std::set<std::string> folderPartlyMeasured_;
     std::optional<std::string> headsUpMessage_;
     std::string debugReadout_;
     bool debugUnlocked_ = false;
@@ -392,8 +333,7 @@ private:
     std::unique_ptr<AppServices> services_;
     std::unique_ptr<ChallengeStore> challenges_;
     std::unique_ptr<StatsStore> stats_;
-    std::unique_ptr<VitalsStore> vitals_;
-    VitalsChangeDetector vitalsDetector_;
+    std::unique_ptr<VitalsModel> vitals_;
     std::optional<Date> lastLoadSample_;
     std::optional<Date> lastHabitCheck_;
     // Whether the evening check was on, and its minute of day, when the card was last restored.

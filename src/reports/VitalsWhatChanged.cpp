@@ -2,7 +2,7 @@
 
 #include "core/VitalsEventAge.h"
 #include "core/VitalsFigures.h"
-#include "model/AppModel.h"
+#include "model/VitalsModel.h"
 #include "model/Copy.h"
 #include "reports/VitalsFolderSection.h"
 #include "ui/Theme.h"

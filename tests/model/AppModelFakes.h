@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SamplingFakes.h"
+#include "TestApplication.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
 #include "sampling/NotificationService.h"
@@ -23,18 +24,7 @@ namespace halvrick::fakes {
 
 using namespace std::chrono_literals;
 
-// One application object per test process: the one the test program made (the widget tests make a
-// QApplication before any test runs), else one made on first use.
-inline QCoreApplication& testApplication() {
-    if (QCoreApplication* existing = QCoreApplication::instance()) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "halvrick_model_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+using halvrick::testApplication;
 
 // The world the model reads: wall and monotonic clocks that move together, the user's input and
 // whereabouts, delayed tasks, the random picks, the environment and the log. Must outlive the model.

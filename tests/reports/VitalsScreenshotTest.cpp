@@ -74,7 +74,7 @@ TEST_F(VitalsScreenshotTest, AWeekOfFolderGrowthEventsAndAppPeaks) {
         sample.footprints[fakes::app(name)] = bytes;
     }
     model->ingestProcesses(sample);
-    model->refreshFolders(world.now);
+    model->vitals().refreshFolders(world.now);
     settle();
     shoot(*view, *top, "vitals-fixture-week");
 }
@@ -89,12 +89,12 @@ TEST_F(VitalsScreenshotTest, ThisMachineLive) {
     services.dataFolder = std::nullopt;
     AppModel live(Config::defaults(), *settings, notifier, std::move(services));
     live.start();
-    VitalsWindowController controller(live);
+    VitalsWindowController controller(live.vitals(), live.blame());
     controller.show();
     QWidget& window = *controller.window();
     window.resize(560, 520);
     QDeadlineTimer deadline(15000);
-    while ((!live.machine() || live.blame().memoryApps().empty() || live.isMeasuringFolders()) &&
+    while ((!live.vitals().machine() || live.blame().memoryApps().empty() || live.vitals().isMeasuringFolders()) &&
            !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }

@@ -43,7 +43,7 @@ protected:
         auto made = std::make_unique<QWidget>();
         made->setAttribute(Qt::WA_DontShowOnScreen);
         made->resize(560, 520);
-        *view = new VitalsView(*model, environment(), made.get());
+        *view = new VitalsView(model->vitals(), model->blame(), environment(), made.get());
         (*view)->setGeometry(0, 0, 560, 520);
         made->show();
         QCoreApplication::processEvents();
@@ -63,7 +63,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    VitalsLedger& ledger() { return model->vitals().ledger(); }
+    VitalsLedger& ledger() { return model->vitals().store().ledger(); }
     Date daysAgo(int days, int hour = 9) {
         const DateComponents c = world.calendar.components(world.calendar.addingDays(-days, world.now));
         return world.calendar.date(c.year, c.month, c.day, hour);

@@ -177,7 +177,7 @@ TEST_F(WindowFitTest, History) {
 }
 
 TEST_F(WindowFitTest, Vitals) {
-    VitalsWindowController controller(*model, {[this] { return world.now; },
+    VitalsWindowController controller(model->vitals(), model->blame(), {[this] { return world.now; },
                                                [this] { return world.calendar; },
                                                {{"downloads", "Downloads", "/home/pea/Downloads"}},
                                                [](const QUrl&) { return true; }});
