@@ -2,15 +2,11 @@
 
 #include "model/AppModel.h"
 
-#include <array>
-
 namespace halvrick {
 
 namespace {
 
 using Command = MenuRow::Command;
-
-constexpr std::array<const char*, 4> heatTitles{"Chill", "Warm", "Sweating", "Meltdown"};
 
 } // namespace
 
@@ -25,7 +21,7 @@ std::vector<MenuRow> DebugMenuItems::rows(const MenuSnapshot& snapshot, Host hos
     rows.push_back(automatic);
     for (const HeatState state : allHeatStates) {
         MenuRow force =
-            MenuRow::toggle(Command::forceState, std::string("Force ") + heatTitles[rawValue(state)],
+            MenuRow::toggle(Command::forceState, "Force " + std::string(title(state)),
                             snapshot.forcedState == state);
         force.exclusive = true;
         force.state = state;

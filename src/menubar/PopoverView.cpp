@@ -31,7 +31,6 @@ namespace halvrick {
 
 namespace {
 
-constexpr std::array<const char*, 4> heatTitles{"Chill", "Warm", "Sweating", "Meltdown"};
 // On a screen too short for the whole popover the middle still shows a few rows.
 constexpr int minimumScrollHeight = 80;
 
@@ -346,7 +345,7 @@ void PopoverView::refreshHeader() {
     const QString title = PlainText::shown(popoverTitle(model_.restPhase(), model_.line()));
     Theme::setTextIfChanged(*title_, title);
     title_->setVisible(!title.isEmpty());
-    Theme::setTextIfChanged(*heat_, QString::fromUtf8(heatTitles[static_cast<std::size_t>(model_.state())]));
+    Theme::setTextIfChanged(*heat_, text(halvrick::title(model_.state())));
     Theme::setFigureText(*score_, QString::fromStdString(Copy::scoreLabel(model_.score())));
     Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), model_.thermal())));
 }

@@ -1,6 +1,7 @@
 #include "core/CoolDownPattern.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
+#include "model/Copy.h"
 #include "sampling/NotificationService.h"
 
 #include <QPointer>
@@ -68,7 +69,7 @@ void AppModel::finishCoolDown() {
     publish(coolDown_, finished, &AppModel::coolDownChanged);
     coolDownTask_.reset();
     handleRestEvents(coach_->recordManualBreak(), true);
-    announce("There. Better.", face(FaceState::wakeUpHappy, state_), coolDownLinger);
+    announce(std::string(Copy::coolDownDone), face(FaceState::wakeUpHappy, state_), coolDownLinger);
     if (settings_.soundsEnabled()) {
         services_->playSound();
     }

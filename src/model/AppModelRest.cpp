@@ -3,8 +3,7 @@
 #include "sampling/NotificationService.h"
 #include "model/Copy.h"
 
-#include <array>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace halvrick {
@@ -12,58 +11,6 @@ namespace halvrick {
 namespace {
 
 constexpr const char* restPromptId = "rest-prompt";
-
-// One entry per personality, in the order mild, dramatic, deadpan, gremlin.
-template <typename T> const T& byPersonality(const std::array<T, 4>& table, Personality personality) {
-    return table[static_cast<std::size_t>(personality)];
-}
-
-using Lines = std::vector<std::string_view>;
-
-const std::array<std::string_view, 4> snoozeLines{
-    "Fine. 15 more minutes. I'm counting.",
-    "FINE. Fifteen more minutes. I'll be here. Waiting. Dramatically.",
-    "Fifteen minutes. Fine.",
-    "FINE. fifteen more minutes. i'll be here. waiting. dramatically.",
-};
-
-const std::array<std::string_view, 4> dismissalLines{
-    "Okay. I'll ask again later.",
-    "Okay. I'm disappointed. Deeply.",
-    "Okay. Later.",
-    "okay. i'm disappointed. deeply. (later.)",
-};
-
-const std::array<Lines, 4>& sideEyeLines() {
-    static const std::array<Lines, 4> lines{{
-        {"I can hear you typing.", "That's not resting. I can see you.", "Hands off. We're on a break."},
-        {"I can HEAR you typing.", "That keyboard is not restful. I'm WATCHING you.",
-         "Put. The. Fingers. Down."},
-        {"I can hear you typing.", "That's typing. Not resting. Noted.", "You're doing it again."},
-        {"i can HEAR you. stop it.", "typing? during MY break? rude.", "put the fingers down. i'm watching."},
-    }};
-    return lines;
-}
-
-const std::array<Lines, 4>& abandonedLines() {
-    static const std::array<Lines, 4> lines{{
-        {"Okay, that didn't count. We'll try again later.", "That was more of a typing break. Next time?"},
-        {"That did NOT count. I'm heartbroken. (Dramatically.)", "A typing break. Cool. Cool cool cool."},
-        {"That didn't count. We'll try again.", "A typing break. Great."},
-        {"that did NOT count. i'm devastated. (dramatically.)", "a typing break. cool. cool cool cool."},
-    }};
-    return lines;
-}
-
-const std::array<Lines, 4>& restedLines() {
-    static const std::array<Lines, 4> lines{{
-        {"Ahh. Much better. Thank you.", "I feel like a brand new pea.", "Refreshed! Okay, let's go."},
-        {"AHH. I'm reborn. A new pea.", "I feel INCREDIBLE. Thank you.", "Refreshed! Let's absolutely GO."},
-        {"Rested. Fine. Thanks.", "That worked. I'm back.", "Okay. Better."},
-        {"AHH. reborn. a new pea.", "i feel INCREDIBLE. thank you.", "refreshed! let's GO. hehe."},
-    }};
-    return lines;
-}
 
 } // namespace
 
@@ -73,12 +20,11 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
         record(stats_->ledger(), now, services_->calendar());
         statsChanged(now);
     };
-    const auto say = [this](std::string_view text, RestFace face, double seconds) {
-        announce(std::string(text), PeaFace::rest(face, state_), seconds);
+    const auto say = [this](const std::string& text, RestFace face, double seconds) {
+        announce(text, PeaFace::rest(face, state_), seconds);
     };
-    const auto pick = [this](const std::array<Lines, 4>& table) {
-        const Lines& lines = byPersonality(table, settings_.personality());
-        return lines.empty() ? std::string_view() : lines[services_->random(lines.size())];
+    const auto pick = [this](const std::vector<std::string>& lines) {
+        return lines.empty() ? std::string() : lines[services_->random(lines.size())];
     };
 
     for (const RestEvent& event : events) {
@@ -102,16 +48,16 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
             break;
         case RestEvent::Kind::snoozed:
             showMomentary(FaceState::snoozed, 3);
-            say(byPersonality(snoozeLines, personality), RestFace::snoozed, 3);
+            say(Copy::restSnoozed(personality), RestFace::snoozed, 3);
             break;
         case RestEvent::Kind::dismissed:
             if (announceDismissal) {
-                say(byPersonality(dismissalLines, personality), RestFace::snoozed, 3);
+                say(Copy::restDismissed(personality), RestFace::snoozed, 3);
             }
             break;
         case RestEvent::Kind::sideEye:
             showMomentary(FaceState::sideEye, 3);
-            say(pick(sideEyeLines()), RestFace::sideEye, 3);
+            say(pick(Copy::restSideEyeLines(personality)), RestFace::sideEye, 3);
             break;
         case RestEvent::Kind::breakCompleted:
             book([](StatsLedger& ledger, Date now, const Calendar& calendar) {
@@ -120,11 +66,11 @@ void AppModel::handleRestEvents(const std::vector<RestEvent>& events, bool annou
             break;
         case RestEvent::Kind::restAbandoned:
             showMomentary(FaceState::sideEye, 3);
-            say(pick(abandonedLines()), RestFace::sideEye, 5);
+            say(pick(Copy::restAbandonedLines(personality)), RestFace::sideEye, 5);
             break;
         case RestEvent::Kind::wokeUpHappy:
             showMomentary(FaceState::wakeUpHappy, 4);
-            say(pick(restedLines()), RestFace::wakeUp, 5);
+            say(pick(Copy::restRestedLines(personality)), RestFace::wakeUp, 5);
             break;
         }
     }

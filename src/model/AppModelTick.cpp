@@ -13,20 +13,6 @@ namespace {
 // Ticks further apart than this span a sleep, a stall or a clock jump and book nothing.
 constexpr double maximumTickGap = 10;
 
-const char* stateName(HeatState state) {
-    switch (state) {
-    case HeatState::chill:
-        return "Chill";
-    case HeatState::warm:
-        return "Warm";
-    case HeatState::sweating:
-        return "Sweating";
-    case HeatState::meltdown:
-        return "Meltdown";
-    }
-    return "Chill";
-}
-
 std::string wholeSeconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -138,11 +124,11 @@ void AppModel::recordTime(Date now) {
 
 void AppModel::updateDebugReadout(Date now) {
     std::string line = "raw " + Copy::rounded(cpuLoad_) + "% · score " + Copy::rounded(score_) + " · " +
-                       stateName(engine_.state());
+                       std::string(title(engine_.state()));
     if (const auto pending = engine_.pendingState(); pending && engine_.pendingSince()) {
         const double hold = engine_.hold(*pending > engine_.state());
         const double remaining = std::ceil(std::max(0.0, hold - (now - *engine_.pendingSince())));
-        line += std::string(" → ") + stateName(*pending) + " in " + wholeSeconds(remaining) + " s";
+        line += " → " + std::string(title(*pending)) + " in " + wholeSeconds(remaining) + " s";
     }
     if (const std::vector<AppShare>& top = blame_.topApps(); !top.empty()) {
         line += " · top " + top.front().app.displayName + " " + Copy::percent(top.front().share);
@@ -177,8 +163,7 @@ void AppModel::applySettings() {
 
 void AppModel::refreshLine() {
     if (samplingFailed_) {
-        publish(line_, std::string("I can't read what your computer is doing right now."),
-                &AppModel::lineChanged);
+        publish(line_, std::string(Copy::samplingFailed), &AppModel::lineChanged);
         return;
     }
     publish(line_, Copy::heatLine(state_, settings_.personality(), line_, services_->random),

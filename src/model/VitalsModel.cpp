@@ -1,6 +1,7 @@
 #include "model/VitalsModel.h"
 
 #include "core/Bytes.h"
+#include "model/Copy.h"
 #include "sampling/FolderSizer.h"
 #include "sampling/WorkerQueue.h"
 
@@ -118,18 +119,18 @@ std::vector<VitalsComparison> VitalsModel::vitalsComparisons(Date now) const {
     }
     const VitalsLedger& ledger = store_.ledger();
     std::vector<VitalsComparison> rows;
-    const auto add = [&](const char* id, const char* title, const std::optional<VitalsSnapshot>& snapshot) {
+    const auto add = [&](const char* id, std::string_view title, const std::optional<VitalsSnapshot>& snapshot) {
         if (snapshot) {
-            rows.push_back({id, title, VitalsChange::between(*snapshot, *machine_)});
+            rows.push_back({id, std::string(title), VitalsChange::between(*snapshot, *machine_)});
         }
     };
     std::optional<VitalsSnapshot> morning = ledger.firstSnapshot(now, services_.clocks.calendar());
     if (morning && now - morning->date < 300) {
         morning.reset();
     }
-    add("morning", "Since this morning", morning);
-    add("yesterday", "Yesterday at this time", ledger.snapshot(now - 86400, 2700));
-    add("week", "A week ago", ledger.snapshot(now - 604800, 7200));
+    add("morning", Copy::vitalsSinceMorning, morning);
+    add("yesterday", Copy::vitalsYesterday, ledger.snapshot(now - 86400, 2700));
+    add("week", Copy::vitalsWeekAgo, ledger.snapshot(now - 604800, 7200));
     return rows;
 }
 
