@@ -62,13 +62,13 @@ bool DebugMenuItems::perform(const MenuRow& row) const {
         return true;
     case Command::oneMinuteInterval: {
         // Flips what the model holds, whatever tick the menu showed.
-        const bool on = model_.debugRestInterval() == oneMinute;
-        model_.setDebugRestInterval(on ? std::nullopt : std::optional<double>(oneMinute));
+        const bool on = model_.rest().debugRestInterval() == oneMinute;
+        model_.rest().setDebugRestInterval(on ? std::nullopt : std::optional<double>(oneMinute));
         model_.applySettings();
         return true;
     }
     case Command::askForRestNow:
-        model_.handleRestEvents(model_.coach().promptNow(), true);
+        model_.rest().promptNow();
         return true;
     case Command::runEveningCheckNow:
         model_.runEveningCheckNow();

@@ -109,15 +109,17 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
 
     for (const auto signal :
          {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged, &AppModel::thermalChanged,
-          &AppModel::lineChanged, &AppModel::forcedStateChanged, &AppModel::restPhaseChanged,
-          &AppModel::suppressionNoteChanged, &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged,
-          &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
-          &AppModel::coolDownChanged, &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
-          &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
-          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
+          &AppModel::lineChanged, &AppModel::forcedStateChanged, &AppModel::suppressionNoteChanged,
+          &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged, &AppModel::isPopoverOpenChanged,
+          &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged, &AppModel::headsUpMessageChanged,
+          &AppModel::activeReminderChanged, &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged,
+          &AppModel::activeChallengeChanged, &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });
+    for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
+        connect(&model_.rest(), signal, this, [this] { refresher_->request(); });
+    }
     BlameModel& blame = model_.blame();
     for (const auto signal :
          {&BlameModel::topAppsChanged, &BlameModel::culpritChanged, &BlameModel::blameLineChanged,
@@ -342,7 +344,7 @@ void PopoverView::refreshHeader() {
     pea_->setFace(model_.styled(model_.popoverFaceWithoutStyle()));
     pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
     pea_->setAnimating(model_.isPopoverOpen() && !model_.reduceMotion());
-    const QString title = PlainText::shown(popoverTitle(model_.restPhase(), model_.line()));
+    const QString title = PlainText::shown(popoverTitle(model_.rest().restPhase(), model_.line()));
     Theme::setTextIfChanged(*title_, title);
     title_->setVisible(!title.isEmpty());
     Theme::setTextIfChanged(*heat_, text(halvrick::title(model_.state())));

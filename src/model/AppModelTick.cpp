@@ -36,18 +36,10 @@ void AppModel::ingestLoad(double load, Date at) {
     recordTime(at);
 
     const std::optional<SuppressionReason> reason = presence_->suppression();
-    const bool suppressed = restPhase_ == RestPhase::resting || reason || coolDown_;
+    const bool suppressed = rest_->restPhase() == RestPhase::resting || reason || rest_->coolDown();
     const HeatState effective = engine_.displayedState();
 
-    if (settings_.heatBreakEnabled() && settings_.restEnabled() && !coolDown_) {
-        const bool fired = heatBreak_.record(effective, at);
-        const RestPhase phase = coach_->phase();
-        if (fired && !suppressed && (phase == RestPhase::idle || phase == RestPhase::active)) {
-            handleRestEvents(coach_->promptNow(), true);
-        }
-    } else {
-        heatBreak_.reset();
-    }
+    rest_->checkHeatBreak(effective, suppressed, at);
 
     if (isPopoverOpen_) {
         if (std::optional<std::string> note = suppressionNoteFor(reason); note != suppressionNote_) {
@@ -66,21 +58,10 @@ void AppModel::ingestLoad(double load, Date at) {
         announce(Copy::headsUp(*h, settings_.personality()), std::nullopt, std::nullopt);
     }
 
-    if (settings_.restEnabled()) {
-        if (!coolDown_) {
-            handleRestEvents(
-                coach_->tick(std::chrono::duration<double>(services_->monotonic().time_since_epoch()).count()),
-                true);
-        }
-    } else {
-        stopCoolDown();
-        if (coach_->phase() != RestPhase::idle) {
-            handleRestEvents(coach_->cancel(), true);
-        }
-    }
+    rest_->tick();
 
     const bool present = isPresent();
-    if (const bool dozing = !present && restPhase_ == RestPhase::idle; dozing != isDozing_) {
+    if (const bool dozing = !present && rest_->restPhase() == RestPhase::idle; dozing != isDozing_) {
         publish(isDozing_, dozing, &AppModel::isDozingChanged);
         refreshMenuFace();
     }
@@ -108,7 +89,7 @@ void AppModel::recordTime(Date now) {
     // Booked by the engine's own state: a state forced from the debug menu is not history.
     const HeatState heat = engine_.state();
     const bool hot = heat >= HeatState::sweating;
-    const bool active = isWorking(restPhase_);
+    const bool active = isWorking(rest_->restPhase());
     if (!hot && !active) {
         return;
     }
@@ -133,32 +114,12 @@ void AppModel::updateDebugReadout(Date now) {
     if (const std::vector<AppShare>& top = blame_.topApps(); !top.empty()) {
         line += " · top " + top.front().app.displayName + " " + Copy::percent(top.front().share);
     }
-    line += std::string(" · rest ") + std::string(toString(restPhase_)) + " " +
-            std::to_string(static_cast<long long>(coach_->activeElapsed() / 60)) + "/" +
-            std::to_string(static_cast<long long>(coach_->config().restInterval / 60)) + " min";
+    const RestCoach& coach = rest_->coach();
+    line += std::string(" · rest ") + std::string(toString(rest_->restPhase())) + " " +
+            std::to_string(static_cast<long long>(coach.activeElapsed() / 60)) + "/" +
+            std::to_string(static_cast<long long>(coach.config().restInterval / 60)) + " min";
     log(line, now);
     publish(debugReadout_, std::move(line), &AppModel::debugReadoutChanged);
-}
-
-void AppModel::applySettings() {
-    const double interval = debugRestInterval_.value_or(restIntervalSeconds(settings_.restIntervalMinutes()));
-    // Written so that a NaN on either side counts as a change.
-    if (!(coach_->config().restInterval == interval)) {
-        Config changed = coach_->config();
-        changed.restInterval = interval;
-        coach_->setConfig(changed);
-    }
-    presence_->quietHours = settings_.quietHours();
-    if (headsUp_.config().headsUpEnabled != settings_.headsUpEnabled()) {
-        Config changed = headsUp_.config();
-        changed.headsUpEnabled = settings_.headsUpEnabled();
-        headsUp_.setConfig(changed);
-    }
-    if (drawnPersonality_ != settings_.personality()) {
-        drawnPersonality_ = settings_.personality();
-        refreshLine();
-        refreshMenuFace();
-    }
 }
 
 void AppModel::refreshLine() {

@@ -31,11 +31,11 @@ protected:
 
 TEST_F(AppModelFacesTest, ACoolDownWinsOverMomentaryFacesAndRestPhases) {
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     EXPECT_EQ(model->overlayState(), FaceState::tired);
     model->showMomentary(FaceState::grateful, 3);
     EXPECT_EQ(model->overlayState(), FaceState::grateful);
-    model->startCoolDown();
+    model->rest().startCoolDown();
     EXPECT_EQ(model->overlayState(), FaceState::coolingDown);
     world.advance(56);
     EXPECT_EQ(model->overlayState(), FaceState::wakeUpHappy);
@@ -45,10 +45,10 @@ TEST_F(AppModelFacesTest, ACoolDownWinsOverMomentaryFacesAndRestPhases) {
 
 TEST_F(AppModelFacesTest, ASnoozeShowsNoRestFaceButABrokenSamplerShowsConfusion) {
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
-    model->handleRestEvents(model->coach().snooze(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().snooze(), true);
     world.advance(3);
-    EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::snoozed);
     EXPECT_EQ(model->overlayState(), std::nullopt);
     model->setSimulatingSamplerFailure(true);
     EXPECT_EQ(model->overlayState(), FaceState::confused);

@@ -299,7 +299,7 @@ protected:
             spoken.push_back({text, face, duration});
         };
         model->onMenuFaceChange = [this](const PeaFace& face) { menuFaces.push_back(face); };
-        model->onRestPhaseChange = [this](RestPhase phase) { phases.push_back(phase); };
+        model->rest().onRestPhaseChange = [this](RestPhase phase) { phases.push_back(phase); };
     }
 
     std::vector<std::string> spokenTexts() const {
