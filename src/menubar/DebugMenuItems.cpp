@@ -20,9 +20,8 @@ std::vector<MenuRow> DebugMenuItems::rows(const MenuSnapshot& snapshot, Host hos
     automatic.exclusive = true;
     rows.push_back(automatic);
     for (const HeatState state : allHeatStates) {
-        MenuRow force =
-            MenuRow::toggle(Command::forceState, "Force " + std::string(title(state)),
-                            snapshot.forcedState == state);
+        MenuRow force = MenuRow::toggle(Command::forceState, "Force " + std::string(title(state)),
+                                        snapshot.forcedState == state);
         force.exclusive = true;
         force.state = state;
         rows.push_back(force);

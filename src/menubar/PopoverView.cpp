@@ -108,12 +108,13 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
     column->addWidget(footer_);
 
     for (const auto signal :
-         {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged, &AppModel::thermalChanged,
-          &AppModel::lineChanged, &AppModel::forcedStateChanged, &AppModel::suppressionNoteChanged,
-          &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged, &AppModel::isPopoverOpenChanged,
-          &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged, &AppModel::headsUpMessageChanged,
-          &AppModel::activeReminderChanged, &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged,
-          &AppModel::activeChallengeChanged, &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
+         {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged,
+          &AppModel::thermalChanged, &AppModel::lineChanged, &AppModel::forcedStateChanged,
+          &AppModel::suppressionNoteChanged, &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged,
+          &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
+          &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
+          &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
+          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });

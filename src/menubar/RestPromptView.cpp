@@ -107,9 +107,8 @@ void RestPromptView::refresh() {
     pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
     // Unlike the popover's own pea, this one moves in the bubble too.
     pea_->setAnimating(!model_.reduceMotion());
-    Theme::setTextIfChanged(*request_,
-                            QString::fromStdString(Copy::restPrompt(model_.rest().restInterval(),
-                                                                    model_.settings().personality())));
+    Theme::setTextIfChanged(*request_, QString::fromStdString(Copy::restPrompt(
+                                           model_.rest().restInterval(), model_.settings().personality())));
 }
 
 void RestPromptView::keyPressEvent(QKeyEvent* event) {

@@ -66,14 +66,14 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
     presence_ = services_->presence;
     rest_ = std::make_unique<RestModel>(
         config_, settings_, notifier_, presence_,
-        RestModel::Services{
-            .now = services_->now,
-            .monotonic = services_->monotonic,
-            .random = services_->random,
-            .after = services_->after,
-            .playSound = services_->playSound,
-            .canNotify = services_->identity.hasIdentifier(),
-            .debugRestInterval = AppModelEnvironment::debugRestInterval(services_->environment)},
+        RestModel::Services{.now = services_->now,
+                            .monotonic = services_->monotonic,
+                            .random = services_->random,
+                            .after = services_->after,
+                            .playSound = services_->playSound,
+                            .canNotify = services_->identity.hasIdentifier(),
+                            .debugRestInterval =
+                                AppModelEnvironment::debugRestInterval(services_->environment)},
         RestModel::Hub{
             .announce = [this](const std::string& text, const std::optional<PeaFace>& face,
                                std::optional<double> seconds) { announce(text, face, seconds); },

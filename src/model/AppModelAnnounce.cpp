@@ -47,7 +47,8 @@ void AppModel::showTestHeadsUp() {
 
 void AppModel::pokePea() {
     showMomentary(FaceState::grateful, 3.0);
-    announce(Copy::pokeReply(settings_.personality()), styled(face(FaceState::grateful, HeatState::chill)), 3.0);
+    announce(Copy::pokeReply(settings_.personality()), styled(face(FaceState::grateful, HeatState::chill)),
+             3.0);
 }
 
 } // namespace halvrick

@@ -40,7 +40,8 @@ using RandomIndex = std::function<std::size_t(std::size_t n)>;
 
 // One of four texts by voice: a switch, so that a new voice fails the build wherever a text lacks it.
 template <typename T>
-const T& inVoice(Personality personality, const T& mild, const T& dramatic, const T& deadpan, const T& gremlin) {
+const T& inVoice(Personality personality, const T& mild, const T& dramatic, const T& deadpan,
+                 const T& gremlin) {
     switch (personality) {
     case Personality::mild:
         break;

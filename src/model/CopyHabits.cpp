@@ -53,14 +53,14 @@ std::string missesLeft(const ChallengeProgress& progress) {
 
 std::string gradeLine(const DailyGrade& grade, Personality personality) {
     using Letter = DailyGrade::Letter;
-    const auto voiced = [personality](std::string_view mild, std::string_view dramatic, std::string_view deadpan,
-                                      std::string_view gremlin) {
+    const auto voiced = [personality](std::string_view mild, std::string_view dramatic,
+                                      std::string_view deadpan, std::string_view gremlin) {
         return std::string(inVoice(personality, mild, dramatic, deadpan, gremlin));
     };
     switch (grade.letter) {
     case Letter::a:
-        return voiced("Immaculate. Barely a bead.", "A triumph. The pea remains pristine.", "Fine. Nothing happened.",
-                      "Suspiciously cool. Did you even work?");
+        return voiced("Immaculate. Barely a bead.", "A triumph. The pea remains pristine.",
+                      "Fine. Nothing happened.", "Suspiciously cool. Did you even work?");
     case Letter::b:
         return voiced("A good day. A little warm, nothing dramatic.", "Nearly perfect. A single tragic bead.",
                       "Acceptable. Mostly.", "Nice. No soup today.");
@@ -74,7 +74,8 @@ std::string gradeLine(const DailyGrade& grade, Personality personality) {
         break;
     }
     return voiced("Today was a sauna with a keyboard.", "I have melted. Send help. And a fan.",
-                  "The computer is a radiator. Logged.", "You turned the computer into a panini press. Iconic.");
+                  "The computer is a radiator. Logged.",
+                  "You turned the computer into a panini press. Iconic.");
 }
 
 std::string gradeAccessibility(const DailyGrade& grade) {

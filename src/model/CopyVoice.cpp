@@ -326,12 +326,14 @@ std::vector<std::string> restSideEyeLines(Personality personality) {
         return strings({"I can HEAR you typing.", "That keyboard is not restful. I'm WATCHING you.",
                         "Put. The. Fingers. Down."});
     case Personality::deadpan:
-        return strings({"I can hear you typing.", "That's typing. Not resting. Noted.", "You're doing it again."});
-    case Personality::gremlin:
         return strings(
-            {"i can HEAR you. stop it.", "typing? during MY break? rude.", "put the fingers down. i'm watching."});
+            {"I can hear you typing.", "That's typing. Not resting. Noted.", "You're doing it again."});
+    case Personality::gremlin:
+        return strings({"i can HEAR you. stop it.", "typing? during MY break? rude.",
+                        "put the fingers down. i'm watching."});
     }
-    return strings({"I can hear you typing.", "That's not resting. I can see you.", "Hands off. We're on a break."});
+    return strings(
+        {"I can hear you typing.", "That's not resting. I can see you.", "Hands off. We're on a break."});
 }
 
 std::vector<std::string> restAbandonedLines(Personality personality) {
@@ -344,10 +346,11 @@ std::vector<std::string> restAbandonedLines(Personality personality) {
     case Personality::deadpan:
         return strings({"That didn't count. We'll try again.", "A typing break. Great."});
     case Personality::gremlin:
-        return strings({"that did NOT count. i'm devastated. (dramatically.)",
-                        "a typing break. cool. cool cool cool."});
+        return strings(
+            {"that did NOT count. i'm devastated. (dramatically.)", "a typing break. cool. cool cool cool."});
     }
-    return strings({"Okay, that didn't count. We'll try again later.", "That was more of a typing break. Next time?"});
+    return strings(
+        {"Okay, that didn't count. We'll try again later.", "That was more of a typing break. Next time?"});
 }
 
 std::vector<std::string> restRestedLines(Personality personality) {
@@ -355,19 +358,22 @@ std::vector<std::string> restRestedLines(Personality personality) {
     case Personality::mild:
         break;
     case Personality::dramatic:
-        return strings({"AHH. I'm reborn. A new pea.", "I feel INCREDIBLE. Thank you.", "Refreshed! Let's absolutely GO."});
+        return strings({"AHH. I'm reborn. A new pea.", "I feel INCREDIBLE. Thank you.",
+                        "Refreshed! Let's absolutely GO."});
     case Personality::deadpan:
         return strings({"Rested. Fine. Thanks.", "That worked. I'm back.", "Okay. Better."});
     case Personality::gremlin:
-        return strings({"AHH. reborn. a new pea.", "i feel INCREDIBLE. thank you.", "refreshed! let's GO. hehe."});
+        return strings(
+            {"AHH. reborn. a new pea.", "i feel INCREDIBLE. thank you.", "refreshed! let's GO. hehe."});
     }
-    return strings({"Ahh. Much better. Thank you.", "I feel like a brand new pea.", "Refreshed! Okay, let's go."});
+    return strings(
+        {"Ahh. Much better. Thank you.", "I feel like a brand new pea.", "Refreshed! Okay, let's go."});
 }
 
 std::string pokeReply(Personality personality) {
-    return std::string(inVoice<std::string_view>(personality, "Yes? I'm right here.",
-                                                 "You POKED me. I felt that in my stem.", "That was a poke. Okay.",
-                                                 "hehe. that tickled. do it again."));
+    return std::string(inVoice<std::string_view>(
+        personality, "Yes? I'm right here.", "You POKED me. I felt that in my stem.",
+        "That was a poke. Okay.", "hehe. that tickled. do it again."));
 }
 
 } // namespace halvrick::Copy

@@ -99,9 +99,10 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
         const Personality personality = settings_.personality();
         switch (event.kind()) {
         case RestEvent::Kind::stretchEnded:
-            hub_.book([duration = *event.duration()](StatsLedger& ledger, Date now, const Calendar& calendar) {
-                ledger.recordStretch(duration, now, calendar);
-            });
+            hub_.book(
+                [duration = *event.duration()](StatsLedger& ledger, Date now, const Calendar& calendar) {
+                    ledger.recordStretch(duration, now, calendar);
+                });
             break;
         case RestEvent::Kind::promptSuppressed:
         case RestEvent::Kind::restStarted:
@@ -189,7 +190,8 @@ void RestModel::repostRestPrompt() {
 
 void RestModel::sendRestPrompt() {
     if (settings_.notificationsEnabled() && services_.canNotify) {
-        notifier_.send(restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
+        notifier_.send(restPromptId,
+                       Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
     }
 }
 

@@ -52,7 +52,8 @@ void VitalsModel::ingest(const MachineVitals& vitals, const std::vector<AppMemor
 void VitalsModel::refreshFolders(Date now) {
     const Calendar calendar = services_.clocks.calendar();
     const VitalsLedger& ledger = store_.ledger();
-    publish(folderComparisons_, ledger.folderComparisons(now, calendar), &VitalsModel::folderComparisonsChanged);
+    publish(folderComparisons_, ledger.folderComparisons(now, calendar),
+            &VitalsModel::folderComparisonsChanged);
     publish(folderGrowth_, ledger.folderGrowth(now, minimumFolderDelta, growthLimit, calendar),
             &VitalsModel::folderGrowthChanged);
     publish(folderTrends_, ledger.folderTrends(trendDays, now, calendar), &VitalsModel::folderTrendsChanged);
@@ -93,7 +94,8 @@ bool VitalsModel::hasMeasuredFoldersToday() const {
 }
 
 std::map<std::string, std::uint64_t> VitalsModel::folderSizesToday() const {
-    const std::optional<VitalsDay> today = store_.ledger().day(services_.clocks.now(), services_.clocks.calendar());
+    const std::optional<VitalsDay> today =
+        store_.ledger().day(services_.clocks.now(), services_.clocks.calendar());
     return today ? today->folderBytes : std::map<std::string, std::uint64_t>();
 }
 
@@ -119,7 +121,8 @@ std::vector<VitalsComparison> VitalsModel::vitalsComparisons(Date now) const {
     }
     const VitalsLedger& ledger = store_.ledger();
     std::vector<VitalsComparison> rows;
-    const auto add = [&](const char* id, std::string_view title, const std::optional<VitalsSnapshot>& snapshot) {
+    const auto add = [&](const char* id, std::string_view title,
+                         const std::optional<VitalsSnapshot>& snapshot) {
         if (snapshot) {
             rows.push_back({id, std::string(title), VitalsChange::between(*snapshot, *machine_)});
         }

@@ -6,8 +6,8 @@
 #include "core/MachineVitals.h"
 #include "core/VitalsChangeDetector.h"
 #include "core/VitalsDay.h"
-#include "model/Publisher.h"
 #include "model/LedgerFile.h"
+#include "model/Publisher.h"
 #include "model/SampleLog.h"
 #include "model/VitalsStore.h"
 

@@ -1,8 +1,8 @@
 #include "reports/VitalsView.h"
 
 #include "model/BlameModel.h"
-#include "model/VitalsModel.h"
 #include "model/Copy.h"
+#include "model/VitalsModel.h"
 #include "reports/VitalsFolderSection.h"
 #include "reports/VitalsMemoryByApp.h"
 #include "reports/VitalsMemoryCard.h"
@@ -84,10 +84,11 @@ VitalsView::VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment
     stack->addStretch(1);
     setWidget(content);
 
-    for (const auto signal : {&VitalsModel::machineChanged, &VitalsModel::folderGrowthChanged,
-                              &VitalsModel::folderComparisonsChanged, &VitalsModel::folderTrendsChanged,
-                              &VitalsModel::isMeasuringFoldersChanged, &VitalsModel::folderAccessDeniedChanged,
-                              &VitalsModel::folderDeniedChanged, &VitalsModel::folderPartlyMeasuredChanged}) {
+    for (const auto signal :
+         {&VitalsModel::machineChanged, &VitalsModel::folderGrowthChanged,
+          &VitalsModel::folderComparisonsChanged, &VitalsModel::folderTrendsChanged,
+          &VitalsModel::isMeasuringFoldersChanged, &VitalsModel::folderAccessDeniedChanged,
+          &VitalsModel::folderDeniedChanged, &VitalsModel::folderPartlyMeasuredChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
     connect(&blame_, &BlameModel::memoryAppsChanged, this, [this] { refresher_->request(); });

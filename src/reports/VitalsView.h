@@ -43,7 +43,8 @@ public:
     };
 
     // Both models must outlive the view.
-    VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment environment, QWidget* parent = nullptr);
+    VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment environment,
+               QWidget* parent = nullptr);
     ~VitalsView() override;
 
     void refresh();

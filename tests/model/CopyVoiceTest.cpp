@@ -262,7 +262,8 @@ TEST(CopyVoiceTest, RestPromptInEveryVoice) {
 // Each reply is drawn from its voice's list: an empty list would leave the bubble without a word.
 TEST(CopyVoiceTest, EveryVoiceHasItsOwnRestReplies) {
     for (const P p : allPersonalities) {
-        for (const auto lines : {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
+        for (const auto lines :
+             {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
             EXPECT_FALSE(lines(p).empty()) << toString(p);
         }
     }
@@ -326,7 +327,8 @@ TEST(CopyVoiceTest, NoVoiceLineNamesTheOtherPlatform) {
         texts.push_back(Copy::restPrompt(3600, p));
         texts.push_back(Copy::restSnoozed(p));
         texts.push_back(Copy::restDismissed(p));
-        for (const auto lines : {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
+        for (const auto lines :
+             {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
             const std::vector<std::string> voiced = lines(p);
             texts.insert(texts.end(), voiced.begin(), voiced.end());
         }

@@ -1,5 +1,6 @@
-#include "TestApplication.h"
 #include "model/VitalsModel.h"
+
+#include "TestApplication.h"
 #include "sampling/FolderSizer.h"
 #include "sampling/WorkerQueue.h"
 
@@ -28,15 +29,19 @@ protected:
     void make(std::optional<QString> dataFolder) {
         model.reset();
         model = std::make_unique<VitalsModel>(
-            30, VitalsModel::Services{
-                    .clocks = {[this] { return now; }, [this] { return calendar; },
-                               [this] { return monotonic; }},
-                    .random = [](std::size_t) { return std::size_t(0); },
-                    .folderWorker = &worker,
-                    .measureFolders = [this](std::stop_token) { ++walks; return result; },
-                    .dataFolder = std::move(dataFolder),
-                    .ledgerWriter = nullptr,
-                    .writeLog = [this](const std::string& line) { logged.push_back(line); }});
+            30,
+            VitalsModel::Services{
+                .clocks = {[this] { return now; }, [this] { return calendar; }, [this] { return monotonic; }},
+                .random = [](std::size_t) { return std::size_t(0); },
+                .folderWorker = &worker,
+                .measureFolders =
+                    [this](std::stop_token) {
+                        ++walks;
+                        return result;
+                    },
+                .dataFolder = std::move(dataFolder),
+                .ledgerWriter = nullptr,
+                .writeLog = [this](const std::string& line) { logged.push_back(line); }});
     }
 
     MachineVitals vitals(std::uint64_t storageFree) const {

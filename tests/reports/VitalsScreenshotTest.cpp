@@ -94,7 +94,8 @@ TEST_F(VitalsScreenshotTest, ThisMachineLive) {
     QWidget& window = *controller.window();
     window.resize(560, 520);
     QDeadlineTimer deadline(15000);
-    while ((!live.vitals().machine() || live.blame().memoryApps().empty() || live.vitals().isMeasuringFolders()) &&
+    while ((!live.vitals().machine() || live.blame().memoryApps().empty() ||
+            live.vitals().isMeasuringFolders()) &&
            !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
