@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/AppKey.h"
-#include "core/AppShare.h"
-#include "core/Calendar.h"
 #include "core/Challenges.h"
 #include "core/Config.h"
 #include "core/DailyGrade.h"
@@ -10,16 +8,13 @@
 #include "core/FaceState.h"
 #include "core/HeadsUpPolicy.h"
 #include "core/HeatState.h"
-#include "core/MachineVitals.h"
 #include "core/PeaFace.h"
 #include "core/Personality.h"
 #include "core/Reminder.h"
 #include "core/ReminderScheduler.h"
-#include "core/RestPhase.h"
 #include "core/SamplerHealth.h"
 #include "core/SweatEngine.h"
 #include "core/ThermalLevel.h"
-#include "core/VitalsDay.h"
 #include "model/BlameModel.h"
 #include "model/ChallengeStore.h"
 #include "model/EveningSummary.h"
@@ -30,14 +25,10 @@
 #include "model/VitalsModel.h"
 
 #include <QObject>
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,15 +50,11 @@ class AppModel : public QObject, public Publisher<AppModel> {
     Q_OBJECT
 
 public:
-    using Services = AppServices;
-
     AppModel(Config config, SettingsStore& settings, NotificationService& notifier, AppServices services);
     // The real machine.
     AppModel(Config config, SettingsStore& settings, NotificationService& notifier,
              std::shared_ptr<Defaults> defaults);
     ~AppModel() override;
-    AppModel(const AppModel&) = delete;
-    AppModel& operator=(const AppModel&) = delete;
 
     // Wires the samplers' and the presence tracker's callbacks to the model and starts them. Once.
     void start();
@@ -108,11 +95,6 @@ public:
     void refreshWrappedOffer(Date now);
     EveningSummary buildEveningSummary(const std::string& dayKey, Date at) const;
 
-    // Says `text` in a bubble and on the popover's card; without a face the popover's own, styled; without a
-    // duration the configured one.
-    void announce(const std::string& text, const std::optional<PeaFace>& face,
-                  std::optional<double> duration);
-
     // Habits.
     std::optional<DailyGrade> todayGrade(Date now) const;
     std::optional<ChallengeProgress> challengeProgress(Date now) const;
@@ -135,7 +117,13 @@ public:
     // Debug: a break challenge started `daysAgo` days ago (1...6) with a break on the `met` latest of them.
     void seedChallengeForDebug(int daysAgo, int met);
 
-    // Small actions.
+    // Announcements.
+    // Says `text` in a bubble and on the popover's card; without a face the popover's own, styled; without a
+    // duration the configured one.
+    void announce(const std::string& text, const std::optional<PeaFace>& face,
+                  std::optional<double> duration);
+    // A heads-up no window of the pea shows: sent as a notification when the switch is on.
+    void notifyHeadsUp(const std::string& text);
     // A heads-up as if the machine were melting down.
     void showTestHeadsUp();
     // The mascot was clicked.
@@ -143,9 +131,6 @@ public:
 
     // Hands the settings to the collaborators: once when made, then whenever a setting changes.
     void applySettings();
-
-    // A heads-up no window of the pea shows: sent as a notification when the switch is on.
-    void notifyHeadsUp(const std::string& text);
 
     // Reminders: one shown at a time, the rest wait in the order they came due.
     void showNextReminder();

@@ -92,7 +92,7 @@ public:
 
     std::size_t pendingTasks() const { return tasks_.size(); }
 
-    AppModel::Services services();
+    AppServices services();
 
 private:
     struct Task {
@@ -185,9 +185,9 @@ inline bool FakeAppDirectory::quit(const AppKey& key, const std::vector<std::int
     return world_.quitSucceeds;
 }
 
-inline AppModel::Services FakeWorld::services() {
+inline AppServices FakeWorld::services() {
     testApplication();
-    AppModel::Services s;
+    AppServices s;
     s.appDirectory = std::make_unique<FakeAppDirectory>(*this);
     auto wall = [this] { return now; };
 
