@@ -59,9 +59,14 @@ void MachineSampler::sample() {
     }
     const std::uint64_t storageTotal = storage ? storage->total : 0;
     const std::uint64_t storageFree = storage ? std::min(storage->free, storageTotal) : 0;
-    onSample(MachineVitals(date, memory->total, std::min(memory->used, memory->total),
-                           std::min(memory->cached, memory->total), readings_->readSwapUsed().value_or(0),
-                           readPressure(), storageTotal, storageFree));
+    onSample(MachineVitals{.date = date,
+                           .memoryTotal = memory->total,
+                           .memoryUsed = std::min(memory->used, memory->total),
+                           .memoryCached = std::min(memory->cached, memory->total),
+                           .swapUsed = readings_->readSwapUsed().value_or(0),
+                           .pressure = readPressure(),
+                           .storageTotal = storageTotal,
+                           .storageFree = storageFree});
 }
 
 std::optional<StorageReading> MachineSampler::readStorage(std::chrono::steady_clock::time_point now) {

@@ -25,7 +25,14 @@ protected:
         ProcessSampler::Sample sample = processSample(world.now, 2, {});
         sample.footprints = {{app("Browser"), topBytes}, {app("Editor"), 1000}};
         model->ingestProcesses(sample);
-        model->ingestVitals(MachineVitals(world.now, 16ULL << 30, 15ULL << 30, 0, 0, pressure, 0, 0));
+        model->ingestVitals(MachineVitals{.date = world.now,
+                                          .memoryTotal = 16ULL << 30,
+                                          .memoryUsed = 15ULL << 30,
+                                          .memoryCached = 0,
+                                          .swapUsed = 0,
+                                          .pressure = pressure,
+                                          .storageTotal = 0,
+                                          .storageFree = 0});
     }
 };
 

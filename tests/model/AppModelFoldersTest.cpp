@@ -291,9 +291,14 @@ protected:
     }
 
     void machine(std::uint64_t storageFree) {
-        model->ingestVitals(
-            MachineVitals(world.now, 8ULL << 30, 4ULL << 30, 1ULL << 30, 0, MemoryPressure::normal,
-                          500'000'000'000, storageFree));
+        model->ingestVitals(MachineVitals{.date = world.now,
+                                          .memoryTotal = 8ULL << 30,
+                                          .memoryUsed = 4ULL << 30,
+                                          .memoryCached = 1ULL << 30,
+                                          .swapUsed = 0,
+                                          .pressure = MemoryPressure::normal,
+                                          .storageTotal = 500'000'000'000,
+                                          .storageFree = storageFree});
     }
 
     std::vector<std::string> ids() const {

@@ -158,8 +158,14 @@ TEST_F(AppModelIngestTest, ProcessesAlreadyCreditedToApplicationsAreLeftOutOfThe
 
 MachineVitals vitalsAt(Date date, std::uint64_t storageFree, std::uint64_t swapUsed = 0,
                        MemoryPressure pressure = MemoryPressure::warning) {
-    return MachineVitals(date, 8ULL << 30, 4ULL << 30, 1ULL << 30, swapUsed, pressure, 500'000'000'000,
-                         storageFree);
+    return MachineVitals{.date = date,
+                         .memoryTotal = 8ULL << 30,
+                         .memoryUsed = 4ULL << 30,
+                         .memoryCached = 1ULL << 30,
+                         .swapUsed = swapUsed,
+                         .pressure = pressure,
+                         .storageTotal = 500'000'000'000,
+                         .storageFree = storageFree};
 }
 
 class AppModelVitalsTest : public ModelTest {

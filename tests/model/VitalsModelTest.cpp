@@ -45,8 +45,14 @@ protected:
     }
 
     MachineVitals vitals(std::uint64_t storageFree) const {
-        return MachineVitals(now, 8ULL << 30, 4ULL << 30, 1ULL << 30, 0, MemoryPressure::normal,
-                             500'000'000'000, storageFree);
+        return MachineVitals{.date = now,
+                             .memoryTotal = 8ULL << 30,
+                             .memoryUsed = 4ULL << 30,
+                             .memoryCached = 1ULL << 30,
+                             .swapUsed = 0,
+                             .pressure = MemoryPressure::normal,
+                             .storageTotal = 500'000'000'000,
+                             .storageFree = storageFree};
     }
 
     // Delivers the walk's result, within 5 s.

@@ -63,8 +63,14 @@ TEST_F(VitalsScreenshotTest, AWeekOfFolderGrowthEventsAndAppPeaks) {
 
     VitalsView* view = nullptr;
     const auto top = window(&view);
-    model->ingestVitals(MachineVitals(world.now, 16ull << 30, 11ull << 30, 3ull << 30, 512ull << 20,
-                                      MemoryPressure::warning, 1'000'000'000'000, 92'000'000'000));
+    model->ingestVitals(MachineVitals{.date = world.now,
+                                      .memoryTotal = 16ull << 30,
+                                      .memoryUsed = 11ull << 30,
+                                      .memoryCached = 3ull << 30,
+                                      .swapUsed = 512ull << 20,
+                                      .pressure = MemoryPressure::warning,
+                                      .storageTotal = 1'000'000'000'000,
+                                      .storageFree = 92'000'000'000});
     ProcessSampler::Sample sample;
     sample.time = world.now;
     sample.interval = 2;

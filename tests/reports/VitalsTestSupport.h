@@ -53,8 +53,14 @@ protected:
     MachineVitals vitals(std::uint64_t memoryUsed = 6ull << 30, std::uint64_t swap = 0,
                          MemoryPressure pressure = MemoryPressure::normal, std::uint64_t storageTotal = 500'000'000'000,
                          std::uint64_t storageFree = 200'000'000'000, std::uint64_t memoryTotal = 16ull << 30) {
-        return MachineVitals(world.now, memoryTotal, memoryUsed, 2ull << 30, swap, pressure, storageTotal,
-                             storageFree);
+        return MachineVitals{.date = world.now,
+                             .memoryTotal = memoryTotal,
+                             .memoryUsed = memoryUsed,
+                             .memoryCached = 2ull << 30,
+                             .swapUsed = swap,
+                             .pressure = pressure,
+                             .storageTotal = storageTotal,
+                             .storageFree = storageFree};
     }
 
     // Delivers what the model published on the next turn of the event loop.
