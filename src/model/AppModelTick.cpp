@@ -132,18 +132,7 @@ void AppModel::refreshLine() {
 }
 
 std::optional<std::string> AppModel::suppressionNoteFor(std::optional<SuppressionReason> reason) {
-    if (!reason) {
-        return std::nullopt;
-    }
-    switch (*reason) {
-    case SuppressionReason::microphoneInUse:
-        return "Shh. You're on a call. Breaks and heads-ups can wait.";
-    case SuppressionReason::fullScreenApp:
-        return "Shh. You're in full screen. I'll keep quiet.";
-    case SuppressionReason::quietHours:
-        return "Quiet hours. I'm not saying a word.";
-    }
-    return std::nullopt;
+    return reason ? std::optional(Copy::suppressionNote(*reason)) : std::nullopt;
 }
 
 } // namespace halvrick

@@ -10,6 +10,7 @@
 #include "core/HeatState.h"
 #include "core/Personality.h"
 #include "core/Reminder.h"
+#include "core/RestSources.h"
 #include "core/StatsQueries.h"
 #include "core/SystemBreakdown.h"
 #include "core/ThermalLevel.h"
@@ -124,6 +125,9 @@ int minuteOfDay(Date date, const Calendar& calendar);
 // Today (the day of `now`) at that minute, second 0. A time the clock skips gives the first time after
 // the gap; a repeated time the earlier one; a minute outside 0...1439 gives `now`.
 Date date(int minuteOfDay, Date now, const Calendar& calendar);
+
+// Why the pea keeps quiet, on the popover.
+std::string suppressionNote(SuppressionReason reason);
 
 // The download page opened when updates cannot be checked in place; empty when the build names none.
 std::string checkForUpdatesURL();
