@@ -102,8 +102,9 @@ void showItself(StatusItemController& statusItem) {
 struct Application {
     explicit Application(Notifier& notifier)
         : defaults(std::make_shared<Defaults>()), settings(*defaults),
-          model(Config::defaults(), settings, notifier, defaults), history(model), vitals(model),
-          roast(model), wrapped(model), settingsWindow(settings, notifier, loginItem, {}, {}) {}
+          model(Config::defaults(), settings, notifier, defaults), history(model),
+          vitals(model.vitals(), model.blame()), roast(model), wrapped(model),
+          settingsWindow(settings, notifier, loginItem, {}, {}) {}
 
     std::shared_ptr<Defaults> defaults;
     SettingsStore settings;
@@ -120,9 +121,9 @@ struct Application {
 // right after. Nothing else is saved at the end.
 void saveLedgers(AppModel& model) {
     model.stats().save();
-    model.vitals().save();
+    model.vitals().store().save();
     model.stats().finishWrites();
-    model.vitals().finishWrites();
+    model.vitals().store().finishWrites();
 }
 
 } // namespace

@@ -81,7 +81,7 @@ double measure(const std::optional<QString>& dataFolder) {
     SilentNotifier notifier;
     auto defaults = std::make_shared<Defaults>(std::nullopt);
     SettingsStore settings(*defaults);
-    AppModel::Services services = AppModel::Services::system(defaults);
+    AppServices services = AppServices::system(defaults);
     PresenceTracker::Facilities facilities = PresenceTracker::Facilities::system();
     facilities.monotonicNow = [&] {
         return std::chrono::duration<double>(clock.monotonic.time_since_epoch()).count();

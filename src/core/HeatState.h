@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace halvrick {
 
@@ -19,5 +20,20 @@ constexpr std::optional<HeatState> heatStateFromRaw(int raw) {
 }
 
 constexpr int rawValue(HeatState s) { return static_cast<int>(s); }
+
+// The state's name as the popover and the menus show it.
+constexpr std::string_view title(HeatState state) {
+    switch (state) {
+    case HeatState::chill:
+        return "Chill";
+    case HeatState::warm:
+        return "Warm";
+    case HeatState::sweating:
+        return "Sweating";
+    case HeatState::meltdown:
+        return "Meltdown";
+    }
+    return "Chill";
+}
 
 } // namespace halvrick

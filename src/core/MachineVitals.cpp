@@ -39,12 +39,13 @@ VitalsSnapshot VitalsSnapshot::fromJson(const json::Json& value) {
             json::required<std::uint64_t>(obj, "storageFree")};
 }
 
-MachineVitals::MachineVitals(Date date, std::uint64_t memoryTotal, std::uint64_t memoryUsed,
-                             std::uint64_t memoryCached, std::uint64_t swapUsed, MemoryPressure pressure,
-                             std::uint64_t storageTotal, std::uint64_t storageFree)
-    : date(date), memoryTotal(memoryTotal), memoryUsed(std::min(memoryUsed, memoryTotal)),
-      memoryCached(std::min(memoryCached, memoryTotal)), swapUsed(swapUsed), pressure(pressure),
-      storageTotal(storageTotal), storageFree(std::min(storageFree, storageTotal)) {}
+MachineVitals MachineVitals::clamped() const {
+    MachineVitals within = *this;
+    within.memoryUsed = std::min(memoryUsed, memoryTotal);
+    within.memoryCached = std::min(memoryCached, memoryTotal);
+    within.storageFree = std::min(storageFree, storageTotal);
+    return within;
+}
 
 std::uint64_t MachineVitals::memoryFree() const {
     return memoryUsed > memoryTotal ? 0 : memoryTotal - memoryUsed;

@@ -39,11 +39,8 @@ struct MachineVitals {
     std::uint64_t storageTotal = 0;
     std::uint64_t storageFree = 0;
 
-    MachineVitals() = default;
-    // Clamps used and cached memory to the total and free storage to the storage total.
-    MachineVitals(Date date, std::uint64_t memoryTotal, std::uint64_t memoryUsed, std::uint64_t memoryCached,
-                  std::uint64_t swapUsed, MemoryPressure pressure, std::uint64_t storageTotal,
-                  std::uint64_t storageFree);
+    // Used and cached memory at most the total, free storage at most the storage total.
+    MachineVitals clamped() const;
 
     std::uint64_t memoryFree() const;
     double memoryFraction() const;

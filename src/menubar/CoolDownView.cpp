@@ -79,25 +79,27 @@ CoolDownView::CoolDownView(AppModel& model, QWidget* parent, std::shared_ptr<Ann
     column->addWidget(round_);
 
     button_ = new QPushButton(this);
-    connect(button_, &QPushButton::clicked, this, [this] { model_.stopCoolDown(); });
+    connect(button_, &QPushButton::clicked, this, [this] { model_.rest().stopCoolDown(); });
     column->addWidget(button_, 0, Qt::AlignHCenter);
 
     const auto request = [this] { refresher_.request(); };
     for (const auto signal :
-         {&AppModel::coolDownChanged, &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged,
-          &AppModel::stateChanged, &AppModel::momentaryFaceChanged, &AppModel::restPhaseChanged,
-          &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
+         {&AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::stateChanged,
+          &AppModel::momentaryFaceChanged, &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
         connect(&model_, signal, this, request);
+    }
+    for (const auto signal : {&RestModel::coolDownChanged, &RestModel::restPhaseChanged}) {
+        connect(&model_.rest(), signal, this, request);
     }
     connect(&model_.settings(), &SettingsStore::personalityChanged, this, request);
     refresh();
 }
 
 void CoolDownView::refresh() {
-    const Display shown = display(model_.coolDown(), model_.reduceMotion());
+    const Display shown = display(model_.rest().coolDown(), model_.reduceMotion());
     // Without an exercise the card shows the first step, but nothing is going on to be said.
     const std::optional<CoolDownPattern::Stage> stage =
-        model_.coolDown() && shown.position ? std::optional(shown.position->stage) : std::nullopt;
+        model_.rest().coolDown() && shown.position ? std::optional(shown.position->stage) : std::nullopt;
     const QString step = stepText(shown.position);
 
     dial_->setProgress(shown.progress);

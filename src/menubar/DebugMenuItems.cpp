@@ -2,15 +2,11 @@
 
 #include "model/AppModel.h"
 
-#include <array>
-
 namespace halvrick {
 
 namespace {
 
 using Command = MenuRow::Command;
-
-constexpr std::array<const char*, 4> heatTitles{"Chill", "Warm", "Sweating", "Meltdown"};
 
 } // namespace
 
@@ -24,9 +20,8 @@ std::vector<MenuRow> DebugMenuItems::rows(const MenuSnapshot& snapshot, Host hos
     automatic.exclusive = true;
     rows.push_back(automatic);
     for (const HeatState state : allHeatStates) {
-        MenuRow force =
-            MenuRow::toggle(Command::forceState, std::string("Force ") + heatTitles[rawValue(state)],
-                            snapshot.forcedState == state);
+        MenuRow force = MenuRow::toggle(Command::forceState, "Force " + std::string(title(state)),
+                                        snapshot.forcedState == state);
         force.exclusive = true;
         force.state = state;
         rows.push_back(force);
@@ -66,13 +61,13 @@ bool DebugMenuItems::perform(const MenuRow& row) const {
         return true;
     case Command::oneMinuteInterval: {
         // Flips what the model holds, whatever tick the menu showed.
-        const bool on = model_.debugRestInterval() == oneMinute;
-        model_.setDebugRestInterval(on ? std::nullopt : std::optional<double>(oneMinute));
+        const bool on = model_.rest().debugRestInterval() == oneMinute;
+        model_.rest().setDebugRestInterval(on ? std::nullopt : std::optional<double>(oneMinute));
         model_.applySettings();
         return true;
     }
     case Command::askForRestNow:
-        model_.handleRestEvents(model_.coach().promptNow(), true);
+        model_.rest().promptNow();
         return true;
     case Command::runEveningCheckNow:
         model_.runEveningCheckNow();

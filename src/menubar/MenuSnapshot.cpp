@@ -6,10 +6,10 @@ namespace halvrick {
 
 MenuSnapshot MenuSnapshot::of(const AppModel& model) {
     MenuSnapshot snapshot;
-    snapshot.restPhase = model.restPhase();
-    snapshot.coolDown = model.coolDown().has_value();
+    snapshot.restPhase = model.rest().restPhase();
+    snapshot.coolDown = model.rest().coolDown().has_value();
     snapshot.forcedState = model.forcedState();
-    snapshot.debugRestInterval = model.debugRestInterval();
+    snapshot.debugRestInterval = model.rest().debugRestInterval();
     snapshot.activeChallenge = model.activeChallenge().has_value();
     snapshot.ignoredApps = !model.blame().ignoredNames().empty();
     snapshot.simulatingSamplerFailure = model.simulatingSamplerFailure();

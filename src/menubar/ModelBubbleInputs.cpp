@@ -6,7 +6,7 @@
 namespace halvrick {
 
 bool ModelBubbleInputs::isCoolDownRunning() const {
-    return model_.coolDown().has_value();
+    return model_.rest().coolDown().has_value();
 }
 
 bool ModelBubbleInputs::hasActiveReminder() const {
@@ -14,7 +14,7 @@ bool ModelBubbleInputs::hasActiveReminder() const {
 }
 
 RestPhase ModelBubbleInputs::restPhase() const {
-    return model_.restPhase();
+    return model_.rest().restPhase();
 }
 
 bool ModelBubbleInputs::increaseContrast() const {

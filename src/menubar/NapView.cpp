@@ -61,10 +61,13 @@ NapView::NapView(AppModel& model, QWidget* parent, std::shared_ptr<Announcer> an
 
     const auto request = [this] { refresher_.request(); };
     for (const auto signal :
-         {&AppModel::restRemainingChanged, &AppModel::restPhaseChanged, &AppModel::isPopoverOpenChanged,
-          &AppModel::displayOptionsChanged, &AppModel::stateChanged, &AppModel::momentaryFaceChanged,
-          &AppModel::coolDownChanged, &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
+         {&AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::stateChanged,
+          &AppModel::momentaryFaceChanged, &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
         connect(&model_, signal, this, request);
+    }
+    for (const auto signal :
+         {&RestModel::restRemainingChanged, &RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
+        connect(&model_.rest(), signal, this, request);
     }
     connect(&model_.settings(), &SettingsStore::personalityChanged, this, request);
     refresh();
@@ -80,7 +83,7 @@ double NapView::progress(std::optional<double> remaining, double required) {
 }
 
 void NapView::refresh() {
-    const std::optional<double> remaining = model_.restRemaining();
+    const std::optional<double> remaining = model_.rest().restRemaining();
     dial_->setProgress(progress(remaining, model_.config().restRequiredIdle));
     AnimatedPeaView& pea = dial_->pea();
     pea.setFace(model_.styled(model_.popoverFaceWithoutStyle()));
@@ -96,11 +99,9 @@ QString NapView::countdownText(std::optional<double> remaining) {
 
 void NapView::endBreak() {
     // A card left over from a break that already ended touches nothing and says nothing.
-    if (model_.restPhase() != RestPhase::resting) {
-        return;
+    if (model_.rest().endBreak()) {
+        announcer_->announce(breakEnded);
     }
-    model_.handleRestEvents(model_.coach().cancel(), false);
-    announcer_->announce(breakEnded);
 }
 
 } // namespace halvrick

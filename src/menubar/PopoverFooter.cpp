@@ -85,11 +85,12 @@ PopoverFooter::PopoverFooter(AppModel& model, PopoverActions actions, bool shows
     row->addWidget(more_, 0, Qt::AlignVCenter);
     paintSymbols();
 
-    for (const auto signal :
-         {&AppModel::restPhaseChanged, &AppModel::coolDownChanged,
-          &AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
-          &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
+    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
+                              &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
+    }
+    for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
+        connect(&model_.rest(), signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.blame(), &BlameModel::ignoredNamesChanged, this, [this] { refresher_->request(); });
     // The share changes with every sweep; the menu's rows seldom.
@@ -124,7 +125,7 @@ void PopoverFooter::paintSymbols() {
 void PopoverFooter::perform(const MenuRow& row) {
     if (!debugItems_.perform(row)) {
         if (row.command == Command::coolDown) {
-            model_.startCoolDown();
+            model_.rest().startCoolDown();
         } else if (row.command == Command::checkForUpdates) {
             Updater::shared().checkForUpdates();
         } else if (row.command == Command::quit) {

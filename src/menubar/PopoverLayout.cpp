@@ -8,8 +8,8 @@ namespace halvrick {
 
 PopoverSnapshot PopoverSnapshot::of(const AppModel& model, bool showsDebug) {
     PopoverSnapshot s;
-    s.coolingDown = model.coolDown().has_value();
-    s.restPhase = model.restPhase();
+    s.coolingDown = model.rest().coolDown().has_value();
+    s.restPhase = model.rest().restPhase();
     s.hasReminder = model.activeReminder().has_value();
     s.hasHeadsUp = model.headsUpMessage().has_value();
     s.hasEveningSummary = model.eveningSummary().has_value();

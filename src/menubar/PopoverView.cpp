@@ -31,7 +31,6 @@ namespace halvrick {
 
 namespace {
 
-constexpr std::array<const char*, 4> heatTitles{"Chill", "Warm", "Sweating", "Meltdown"};
 // On a screen too short for the whole popover the middle still shows a few rows.
 constexpr int minimumScrollHeight = 80;
 
@@ -109,14 +108,18 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
     column->addWidget(footer_);
 
     for (const auto signal :
-         {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged, &AppModel::thermalChanged,
-          &AppModel::lineChanged, &AppModel::forcedStateChanged, &AppModel::restPhaseChanged,
+         {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged,
+          &AppModel::thermalChanged, &AppModel::lineChanged, &AppModel::forcedStateChanged,
           &AppModel::suppressionNoteChanged, &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged,
           &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
-          &AppModel::coolDownChanged, &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
+          &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
           &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
-          &AppModel::statsSeeded, &AppModel::folderGrowthChanged, &AppModel::debugReadoutChanged}) {
+          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
+    }
+    connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });
+    for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
+        connect(&model_.rest(), signal, this, [this] { refresher_->request(); });
     }
     BlameModel& blame = model_.blame();
     for (const auto signal :
@@ -294,8 +297,8 @@ void PopoverView::refresh() {
         habitStrip_->hide();
     }
     if (layout_.showsVitalsLink) {
-        const QString link =
-            QString::fromStdString(vitalsLinkText(model_.folderGrowth(), clock_.now(), clock_.calendar()));
+        const QString link = QString::fromStdString(
+            vitalsLinkText(model_.vitals().folderGrowth(), clock_.now(), clock_.calendar()));
         if (vitalsLink_->text() != link) {
             vitalsLink_->setText(link);
             vitalsLink_->updateGeometry();
@@ -342,10 +345,10 @@ void PopoverView::refreshHeader() {
     pea_->setFace(model_.styled(model_.popoverFaceWithoutStyle()));
     pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
     pea_->setAnimating(model_.isPopoverOpen() && !model_.reduceMotion());
-    const QString title = PlainText::shown(popoverTitle(model_.restPhase(), model_.line()));
+    const QString title = PlainText::shown(popoverTitle(model_.rest().restPhase(), model_.line()));
     Theme::setTextIfChanged(*title_, title);
     title_->setVisible(!title.isEmpty());
-    Theme::setTextIfChanged(*heat_, QString::fromUtf8(heatTitles[static_cast<std::size_t>(model_.state())]));
+    Theme::setTextIfChanged(*heat_, text(halvrick::title(model_.state())));
     Theme::setFigureText(*score_, QString::fromStdString(Copy::scoreLabel(model_.score())));
     Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), model_.thermal())));
 }

@@ -64,21 +64,21 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
     request_->setTextFormat(Qt::PlainText);
     column->addWidget(request_);
 
-    const auto answer = [this](std::vector<RestEvent> (RestCoach::*call)()) {
-        return [this, call] { model_.handleRestEvents((model_.coach().*call)(), true); };
+    const auto answer = [this](void (RestModel::*call)()) {
+        return [this, call] { (model_.rest().*call)(); };
     };
     auto* answers = new QHBoxLayout;
     answers->setSpacing(12);
     answers->addStretch(1);
     notNow_ = new AnswerButton(notNowTitle, this);
-    connect(notNow_, &QPushButton::clicked, this, answer(&RestCoach::notNow));
+    connect(notNow_, &QPushButton::clicked, this, answer(&RestModel::notNow));
     answers->addWidget(notNow_);
     snooze_ = new AnswerButton(snoozeTitle, this);
-    connect(snooze_, &QPushButton::clicked, this, answer(&RestCoach::snooze));
+    connect(snooze_, &QPushButton::clicked, this, answer(&RestModel::snooze));
     answers->addWidget(snooze_);
     rest_ = new AnswerButton(restTitle, this);
     rest_->setDefault(true);
-    connect(rest_, &QPushButton::clicked, this, answer(&RestCoach::acceptRest));
+    connect(rest_, &QPushButton::clicked, this, answer(&RestModel::acceptRest));
     answers->addWidget(rest_);
     answers->addStretch(1);
     column->addLayout(answers);
@@ -87,7 +87,7 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
     breathe_->setFlat(true);
     breathe_->setCursor(Qt::PointingHandCursor);
     // The model answers the prompt itself when the cool-down starts.
-    connect(breathe_, &QPushButton::clicked, this, [this] { model_.startCoolDown(); });
+    connect(breathe_, &QPushButton::clicked, this, [this] { model_.rest().startCoolDown(); });
     column->addSpacing(4);
     column->addWidget(breathe_, 0, Qt::AlignHCenter);
     column->addSpacing(4);
@@ -95,7 +95,7 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
     const auto request = [this] { refresher_.request(); };
     connect(&model_, &AppModel::stateChanged, this, request);
     connect(&model_, &AppModel::displayOptionsChanged, this, request);
-    connect(&model_, &AppModel::restPhaseChanged, this, request);
+    connect(&model_.rest(), &RestModel::restPhaseChanged, this, request);
     // The coach takes a changed rest interval on the next tick.
     connect(&model_, &AppModel::cpuLoadChanged, this, request);
     connect(&model_.settings(), &SettingsStore::personalityChanged, this, request);
@@ -107,9 +107,8 @@ void RestPromptView::refresh() {
     pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
     // Unlike the popover's own pea, this one moves in the bubble too.
     pea_->setAnimating(!model_.reduceMotion());
-    Theme::setTextIfChanged(*request_,
-                            QString::fromStdString(Copy::restPrompt(model_.coach().config().restInterval,
-                                                                    model_.settings().personality())));
+    Theme::setTextIfChanged(*request_, QString::fromStdString(Copy::restPrompt(
+                                           model_.rest().restInterval(), model_.settings().personality())));
 }
 
 void RestPromptView::keyPressEvent(QKeyEvent* event) {

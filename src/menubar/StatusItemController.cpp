@@ -163,7 +163,7 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             self->showHeadsUp(text, face, duration);
         }
     };
-    model_.onRestPhaseChange = [self](RestPhase phase) {
+    model_.rest().onRestPhaseChange = [self](RestPhase phase) {
         if (self) {
             self->restPhaseChanged(phase);
         }
@@ -223,7 +223,7 @@ StatusItemController::~StatusItemController() {
     }
     model_.onMenuFaceChange = nullptr;
     model_.onHeadsUp = nullptr;
-    model_.onRestPhaseChange = nullptr;
+    model_.rest().onRestPhaseChange = nullptr;
     model_.onReminder = nullptr;
     if (desktop_.displayOptions) {
         desktop_.displayOptions->onChange = nullptr;
@@ -315,7 +315,7 @@ void StatusItemController::popoverDidClose() {
     // A prompt or a reminder that the popover's cards showed, or that came while it was open.
     router_->popoverDidClose();
     if (!showsBubbles() && !router_->isStopped()) {
-        model_.repostRestPrompt();
+        model_.rest().repostRestPrompt();
     }
 }
 

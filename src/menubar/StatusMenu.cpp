@@ -57,10 +57,12 @@ StatusMenu::StatusMenu(AppModel& model, Actions actions, std::function<bool()> i
         const auto* action = actionFor(row.command);
         return !action || *action;
     };
-    for (const auto signal : {&AppModel::restPhaseChanged, &AppModel::coolDownChanged,
-                              &AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
+    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
                               &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
         connect(&model_, signal, this, &StatusMenu::refresh);
+    }
+    for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
+        connect(&model_.rest(), signal, this, &StatusMenu::refresh);
     }
     connect(&model_.blame(), &BlameModel::ignoredNamesChanged, this, &StatusMenu::refresh);
     // A menu popped here (rather than by a tray host) may find debug unlocked by the keys held now.
@@ -94,7 +96,7 @@ const std::function<void()>* StatusMenu::actionFor(Command command) const {
 void StatusMenu::perform(const MenuRow& row) {
     if (!debugItems_.perform(row)) {
         if (row.command == Command::coolDown) {
-            model_.startCoolDown();
+            model_.rest().startCoolDown();
             PopoverActions::call(actions_.showPopover);
         } else if (row.command == Command::checkForUpdates) {
             Updater::shared().checkForUpdates();

@@ -15,20 +15,6 @@
 
 namespace halvrick {
 
-namespace {
-
-// The rest coach reads the same wall clock as the rest of the model.
-class ClockTimeSource : public TimeSource {
-public:
-    explicit ClockTimeSource(std::function<Date()> now) : now_(std::move(now)) {}
-    Date now() const override { return now_(); }
-
-private:
-    std::function<Date()> now_;
-};
-
-} // namespace
-
 AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& notifier,
                    std::shared_ptr<Defaults> defaults)
     : AppModel(std::move(config), settings, notifier, AppServices::system(std::move(defaults))) {}
@@ -54,11 +40,18 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
     const LedgerFile::Clocks clocks{services_->now, services_->calendar, services_->monotonic};
     stats_ = std::make_unique<StatsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
                                           services_->ledgerWriter);
-    vitals_ = std::make_unique<VitalsStore>(config_.statsRetentionDays, clocks, services_->dataFolder,
-                                            services_->ledgerWriter);
+    vitals_ = std::make_unique<VitalsModel>(
+        config_.statsRetentionDays,
+        VitalsModel::Services{.clocks = clocks,
+                              .random = services_->random,
+                              .folderWorker = services_->folderWorker.get(),
+                              .measureFolders = services_->measureFolders,
+                              .dataFolder = services_->dataFolder,
+                              .ledgerWriter = services_->ledgerWriter,
+                              .writeLog = logsSamples_ ? services_->writeLog : SampleLog::Writer()});
     for (const auto& [file, mended, original] :
          {std::tuple("stats.json", stats_->mendedFigures(), stats_->originalPath()),
-          std::tuple("vitals.json", vitals_->mendedFigures(), vitals_->originalPath())}) {
+          std::tuple("vitals.json", vitals_->store().mendedFigures(), vitals_->store().originalPath())}) {
         if (mended > 0) {
             log(std::string("LEDGER: ") + file + " holds " + std::to_string(mended) +
                 " figures out of range; each counts as the nearest one in range; the file as read is kept " +
@@ -71,11 +64,29 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
     drawnPersonality_ = settings_.personality();
 
     presence_ = services_->presence;
-    Config coachConfig = config_;
-    coachConfig.restInterval = restIntervalSeconds(settings_.restIntervalMinutes());
-    debugRestInterval_ = AppModelEnvironment::debugRestInterval(services_->environment);
-    coach_ = std::make_unique<RestCoach>(coachConfig, std::make_shared<ClockTimeSource>(services_->now),
-                                         presence_, presence_);
+    rest_ = std::make_unique<RestModel>(
+        config_, settings_, notifier_, presence_,
+        RestModel::Services{.now = services_->now,
+                            .monotonic = services_->monotonic,
+                            .random = services_->random,
+                            .after = services_->after,
+                            .playSound = services_->playSound,
+                            .canNotify = services_->identity.hasIdentifier(),
+                            .debugRestInterval =
+                                AppModelEnvironment::debugRestInterval(services_->environment)},
+        RestModel::Hub{
+            .announce = [this](const std::string& text, const std::optional<PeaFace>& face,
+                               std::optional<double> seconds) { announce(text, face, seconds); },
+            .showMomentary = [this](FaceState face, double seconds) { showMomentary(face, seconds); },
+            .faceChanged = [this] { refreshMenuFace(); },
+            .book =
+                [this](const std::function<void(StatsLedger&, Date, const Calendar&)>& record) {
+                    const Date now = services_->now();
+                    record(stats_->ledger(), now, services_->calendar());
+                    statsChanged(now);
+                },
+            .heat = [this] { return state_; },
+            .log = [this](const std::string& line) { log(line); }});
 
     activeChallenge_ = challenges_->active();
     challengeResult_ = challenges_->lastResult();
@@ -86,8 +97,19 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
 
 AppModel::~AppModel() = default;
 
-double AppModel::restIntervalSeconds(std::int64_t minutes) {
-    return static_cast<double>(minutes) * 60;
+void AppModel::applySettings() {
+    rest_->applySettings();
+    presence_->quietHours = settings_.quietHours();
+    if (headsUp_.config().headsUpEnabled != settings_.headsUpEnabled()) {
+        Config changed = headsUp_.config();
+        changed.headsUpEnabled = settings_.headsUpEnabled();
+        headsUp_.setConfig(changed);
+    }
+    if (drawnPersonality_ != settings_.personality()) {
+        drawnPersonality_ = settings_.personality();
+        refreshLine();
+        refreshMenuFace();
+    }
 }
 
 void AppModel::start() {
@@ -142,7 +164,7 @@ void AppModel::start() {
     };
     presence_->onPresenceLost = [self] {
         if (self) {
-            self->presenceLost();
+            self->rest_->presenceLost();
         }
     };
     presence_->onPresenceRestored = [self] {
@@ -210,7 +232,7 @@ void AppModel::setSimulatingSamplerFailure(bool simulating) {
 
 void AppModel::resetStats() {
     stats_->reset();
-    vitals_->reset();
+    vitals_->store().reset();
 }
 
 void AppModel::statsChanged(Date now) {

@@ -8,13 +8,13 @@
 namespace halvrick {
 
 std::optional<FaceState> AppModel::overlayState() const {
-    if (coolDown_) {
-        return coolDown_->isFinished ? FaceState::wakeUpHappy : FaceState::coolingDown;
+    if (const std::optional<CoolDownState>& coolDown = rest_->coolDown()) {
+        return coolDown->isFinished ? FaceState::wakeUpHappy : FaceState::coolingDown;
     }
     if (momentaryFace_) {
         return momentaryFace_;
     }
-    switch (restPhase_) {
+    switch (rest_->restPhase()) {
     case RestPhase::prompting:
         return FaceState::tired;
     case RestPhase::resting:

@@ -99,8 +99,8 @@ void AppModel::restoreEvening(Date now) {
 
 void AppModel::checkEvening(Date now) {
     restoreEvening(now);
-    if (!settings_.endOfDayEnabled() || coolDown_ || restPhase_ == RestPhase::resting ||
-        restPhase_ == RestPhase::prompting) {
+    if (!settings_.endOfDayEnabled() || rest_->coolDown() || rest_->restPhase() == RestPhase::resting ||
+        rest_->restPhase() == RestPhase::prompting) {
         return;
     }
     if (!isPresent() || presence_->suppression()) {

@@ -1,25 +1,8 @@
-#include "core/Bytes.h"
 #include "core/SweatAccounting.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
 
 namespace halvrick {
-
-namespace {
-
-const char* pressureName(MemoryPressure pressure) {
-    switch (pressure) {
-    case MemoryPressure::normal:
-        return "normal";
-    case MemoryPressure::warning:
-        return "warning";
-    case MemoryPressure::critical:
-        return "critical";
-    }
-    return "normal";
-}
-
-} // namespace
 
 void AppModel::ingestProcesses(const ProcessSample& sample) {
     recordApps(sample);
@@ -54,20 +37,8 @@ void AppModel::recordApps(const ProcessSample& sample) {
 }
 
 void AppModel::ingestVitals(const MachineVitals& vitals) {
-    const std::optional<MachineVitals> previous = machine_;
-    publish(machine_, vitals, &AppModel::machineChanged);
+    vitals_->ingest(vitals, blame_.memoryApps());
     blame_.setPressure(vitals.pressure);
-    const std::vector<VitalsEventKind> events = vitalsDetector_.observe(vitals);
-    const double interval = previous ? vitals.date - previous->date : 0;
-    vitals_->record(vitals, blame_.memoryApps(), interval);
-    for (const VitalsEventKind& kind : events) {
-        vitals_->ledger().recordEvent(kind, vitals.date, services_->random);
-        vitals_->setDirty(true);
-        vitals_->saveIfDue();
-        log("VITALS: " + kind.name());
-    }
-    log("VITALS: " + Bytes::memory(vitals.memoryUsed) + " of " + Bytes::memory(vitals.memoryTotal) + ", " +
-        pressureName(vitals.pressure) + ", " + Bytes::storage(vitals.storageFree) + " free");
 }
 
 } // namespace halvrick

@@ -13,20 +13,6 @@ namespace {
 // Ticks further apart than this span a sleep, a stall or a clock jump and book nothing.
 constexpr double maximumTickGap = 10;
 
-const char* stateName(HeatState state) {
-    switch (state) {
-    case HeatState::chill:
-        return "Chill";
-    case HeatState::warm:
-        return "Warm";
-    case HeatState::sweating:
-        return "Sweating";
-    case HeatState::meltdown:
-        return "Meltdown";
-    }
-    return "Chill";
-}
-
 std::string wholeSeconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -50,18 +36,10 @@ void AppModel::ingestLoad(double load, Date at) {
     recordTime(at);
 
     const std::optional<SuppressionReason> reason = presence_->suppression();
-    const bool suppressed = restPhase_ == RestPhase::resting || reason || coolDown_;
+    const bool suppressed = rest_->restPhase() == RestPhase::resting || reason || rest_->coolDown();
     const HeatState effective = engine_.displayedState();
 
-    if (settings_.heatBreakEnabled() && settings_.restEnabled() && !coolDown_) {
-        const bool fired = heatBreak_.record(effective, at);
-        const RestPhase phase = coach_->phase();
-        if (fired && !suppressed && (phase == RestPhase::idle || phase == RestPhase::active)) {
-            handleRestEvents(coach_->promptNow(), true);
-        }
-    } else {
-        heatBreak_.reset();
-    }
+    rest_->checkHeatBreak(effective, suppressed, at);
 
     if (isPopoverOpen_) {
         if (std::optional<std::string> note = suppressionNoteFor(reason); note != suppressionNote_) {
@@ -80,21 +58,10 @@ void AppModel::ingestLoad(double load, Date at) {
         announce(Copy::headsUp(*h, settings_.personality()), std::nullopt, std::nullopt);
     }
 
-    if (settings_.restEnabled()) {
-        if (!coolDown_) {
-            handleRestEvents(
-                coach_->tick(std::chrono::duration<double>(services_->monotonic().time_since_epoch()).count()),
-                true);
-        }
-    } else {
-        stopCoolDown();
-        if (coach_->phase() != RestPhase::idle) {
-            handleRestEvents(coach_->cancel(), true);
-        }
-    }
+    rest_->tick();
 
     const bool present = isPresent();
-    if (const bool dozing = !present && restPhase_ == RestPhase::idle; dozing != isDozing_) {
+    if (const bool dozing = !present && rest_->restPhase() == RestPhase::idle; dozing != isDozing_) {
         publish(isDozing_, dozing, &AppModel::isDozingChanged);
         refreshMenuFace();
     }
@@ -122,7 +89,7 @@ void AppModel::recordTime(Date now) {
     // Booked by the engine's own state: a state forced from the debug menu is not history.
     const HeatState heat = engine_.state();
     const bool hot = heat >= HeatState::sweating;
-    const bool active = isWorking(restPhase_);
+    const bool active = isWorking(rest_->restPhase());
     if (!hot && !active) {
         return;
     }
@@ -138,48 +105,27 @@ void AppModel::recordTime(Date now) {
 
 void AppModel::updateDebugReadout(Date now) {
     std::string line = "raw " + Copy::rounded(cpuLoad_) + "% · score " + Copy::rounded(score_) + " · " +
-                       stateName(engine_.state());
+                       std::string(title(engine_.state()));
     if (const auto pending = engine_.pendingState(); pending && engine_.pendingSince()) {
         const double hold = engine_.hold(*pending > engine_.state());
         const double remaining = std::ceil(std::max(0.0, hold - (now - *engine_.pendingSince())));
-        line += std::string(" → ") + stateName(*pending) + " in " + wholeSeconds(remaining) + " s";
+        line += " → " + std::string(title(*pending)) + " in " + wholeSeconds(remaining) + " s";
     }
     if (const std::vector<AppShare>& top = blame_.topApps(); !top.empty()) {
         line += " · top " + top.front().app.displayName + " " + Copy::percent(top.front().share);
     }
+    const RestCoach& coach = rest_->coach();
     // Saturated: HALVRICK_REST_MINUTES may hold more minutes than an integer does.
-    line += std::string(" · rest ") + std::string(toString(restPhase_)) + " " +
-            Copy::rounded(std::floor(coach_->activeElapsed() / 60)) + "/" +
-            Copy::rounded(std::floor(coach_->config().restInterval / 60)) + " min";
+    line += std::string(" · rest ") + std::string(toString(rest_->restPhase())) + " " +
+            Copy::rounded(std::floor(coach.activeElapsed() / 60)) + "/" +
+            Copy::rounded(std::floor(coach.config().restInterval / 60)) + " min";
     log(line, now);
     publish(debugReadout_, std::move(line), &AppModel::debugReadoutChanged);
 }
 
-void AppModel::applySettings() {
-    const double interval = debugRestInterval_.value_or(restIntervalSeconds(settings_.restIntervalMinutes()));
-    // Written so that a NaN on either side counts as a change.
-    if (!(coach_->config().restInterval == interval)) {
-        Config changed = coach_->config();
-        changed.restInterval = interval;
-        coach_->setConfig(changed);
-    }
-    presence_->quietHours = settings_.quietHours();
-    if (headsUp_.config().headsUpEnabled != settings_.headsUpEnabled()) {
-        Config changed = headsUp_.config();
-        changed.headsUpEnabled = settings_.headsUpEnabled();
-        headsUp_.setConfig(changed);
-    }
-    if (drawnPersonality_ != settings_.personality()) {
-        drawnPersonality_ = settings_.personality();
-        refreshLine();
-        refreshMenuFace();
-    }
-}
-
 void AppModel::refreshLine() {
     if (samplingFailed_) {
-        publish(line_, std::string("I can't read what your computer is doing right now."),
-                &AppModel::lineChanged);
+        publish(line_, std::string(Copy::samplingFailed), &AppModel::lineChanged);
         return;
     }
     publish(line_, Copy::heatLine(state_, settings_.personality(), line_, services_->random),
@@ -187,18 +133,7 @@ void AppModel::refreshLine() {
 }
 
 std::optional<std::string> AppModel::suppressionNoteFor(std::optional<SuppressionReason> reason) {
-    if (!reason) {
-        return std::nullopt;
-    }
-    switch (*reason) {
-    case SuppressionReason::microphoneInUse:
-        return "Shh. You're on a call. Breaks and heads-ups can wait.";
-    case SuppressionReason::fullScreenApp:
-        return "Shh. You're in full screen. I'll keep quiet.";
-    case SuppressionReason::quietHours:
-        return "Quiet hours. I'm not saying a word.";
-    }
-    return std::nullopt;
+    return reason ? std::optional(Copy::suppressionNote(*reason)) : std::nullopt;
 }
 
 } // namespace halvrick

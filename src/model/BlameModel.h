@@ -11,6 +11,7 @@
 #include "core/PSOutput.h"
 #include "core/SystemBreakdown.h"
 #include "core/VitalsDay.h"
+#include "model/Publisher.h"
 
 #include <QObject>
 #include <chrono>
@@ -32,7 +33,7 @@ struct ProcessSample;
 // culprit with its line, the system's own busy parts, the applications holding the most memory, the quit
 // confirmation and the applications the user ignores. Main thread only; views read the getters and
 // redraw on the matching signals.
-class BlameModel : public QObject {
+class BlameModel : public QObject, public Publisher<BlameModel> {
     Q_OBJECT
 
 public:
@@ -104,12 +105,6 @@ signals:
 private:
     // The measured system parts, each at most the share of the system row they are listed under.
     void publishSystemParts();
-
-    // Assigns and notifies, on every assignment.
-    template <typename T, typename V> void publish(T& field, V&& value, void (BlameModel::*changed)()) {
-        field = std::forward<V>(value);
-        emit(this->*changed)();
-    }
 
     const AppServices& services_;
     SettingsStore& settings_;

@@ -10,6 +10,7 @@
 #include "core/HeatState.h"
 #include "core/Personality.h"
 #include "core/Reminder.h"
+#include "core/RestSources.h"
 #include "core/StatsQueries.h"
 #include "core/SystemBreakdown.h"
 #include "core/ThermalLevel.h"
@@ -38,6 +39,23 @@ using RandomIndex = std::function<std::size_t(std::size_t n)>;
 
 // ---- The mascot's voice
 
+// One of four texts by voice: a switch, so that a new voice fails the build wherever a text lacks it.
+template <typename T>
+const T& inVoice(Personality personality, const T& mild, const T& dramatic, const T& deadpan,
+                 const T& gremlin) {
+    switch (personality) {
+    case Personality::mild:
+        break;
+    case Personality::dramatic:
+        return dramatic;
+    case Personality::deadpan:
+        return deadpan;
+    case Personality::gremlin:
+        return gremlin;
+    }
+    return mild;
+}
+
 // The five idle lines of a heat state, in a fixed order.
 std::vector<std::string> heatLines(HeatState state, Personality personality);
 // A random one of heatLines, other than `onShow` whenever another line is left.
@@ -52,6 +70,15 @@ std::string headsUp(const HeadsUp& h, Personality personality);
 std::string restPrompt(double interval, Personality personality);
 std::string roastHeadline(std::string_view name, HeatState state, Personality personality);
 std::string roastSubhead(double cpuLoad);
+// The rest coach's replies: to a snooze, to a dismissal; the lines drawn from when someone types through a
+// break, gives it up, or wakes from it.
+std::string restSnoozed(Personality personality);
+std::string restDismissed(Personality personality);
+std::vector<std::string> restSideEyeLines(Personality personality);
+std::vector<std::string> restAbandonedLines(Personality personality);
+std::vector<std::string> restRestedLines(Personality personality);
+// The mascot was clicked.
+std::string pokeReply(Personality personality);
 
 // ---- Formatters and labels, the same in every voice
 
@@ -99,10 +126,20 @@ int minuteOfDay(Date date, const Calendar& calendar);
 // the gap; a repeated time the earlier one; a minute outside 0...1439 gives `now`.
 Date date(int minuteOfDay, Date now, const Calendar& calendar);
 
+// Why the pea keeps quiet, on the popover.
+std::string suppressionNote(SuppressionReason reason);
+
 // The download page opened when updates cannot be checked in place; empty when the build names none.
 std::string checkForUpdatesURL();
 
 inline constexpr std::string_view coolDownTitle = "One minute. Just breathe.";
+inline constexpr std::string_view coolDownDone = "There. Better.";
+// The popover's line while sampling has failed.
+inline constexpr std::string_view samplingFailed = "I can't read what your computer is doing right now.";
+// The vitals window's comparisons: with this morning, yesterday at this time, a week ago.
+inline constexpr std::string_view vitalsSinceMorning = "Since this morning";
+inline constexpr std::string_view vitalsYesterday = "Yesterday at this time";
+inline constexpr std::string_view vitalsWeekAgo = "A week ago";
 // Before a reminder's own text, on its card and in its notification.
 inline constexpr std::string_view reminderPrefix = "You asked me to remind you: ";
 inline constexpr std::string_view habitStripHint = "Today's grade and this week's challenge.";

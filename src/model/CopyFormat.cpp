@@ -405,6 +405,18 @@ Date date(int minuteOfDay, Date now, const Calendar& calendar) {
     return result;
 }
 
+std::string suppressionNote(SuppressionReason reason) {
+    switch (reason) {
+    case SuppressionReason::microphoneInUse:
+        return "Shh. You're on a call. Breaks and heads-ups can wait.";
+    case SuppressionReason::fullScreenApp:
+        return "Shh. You're in full screen. I'll keep quiet.";
+    case SuppressionReason::quietHours:
+        return "Quiet hours. I'm not saying a word.";
+    }
+    return "Quiet hours. I'm not saying a word.";
+}
+
 std::string checkForUpdatesURL() {
     const std::string page = HALVRICK_DOWNLOAD_PAGE;
     return page.empty() ? page : page + "#get";

@@ -1,27 +1,10 @@
 #include "model/Copy.h"
 
 #include <algorithm>
-#include <array>
 
 namespace halvrick::Copy {
 
 namespace {
-
-// Indexed by letter, A first, then by personality in declaration order.
-using GradeTable = std::array<std::array<std::string_view, 4>, 5>;
-
-constexpr GradeTable gradeLines{{
-    {"Immaculate. Barely a bead.", "A triumph. The pea remains pristine.", "Fine. Nothing happened.",
-     "Suspiciously cool. Did you even work?"},
-    {"A good day. A little warm, nothing dramatic.", "Nearly perfect. A single tragic bead.",
-     "Acceptable. Mostly.", "Nice. No soup today."},
-    {"Warm, but we survived.", "We endured. Barely.", "It was warm. That's all.",
-     "Medium soup. Medium chaos."},
-    {"My forehead is wet and I'm judging you.", "The mercury! The humanity!",
-     "You cooked the computer. Noted.", "The fans are screaming. Delicious."},
-    {"Today was a sauna with a keyboard.", "I have melted. Send help. And a fan.",
-     "The computer is a radiator. Logged.", "You turned the computer into a panini press. Iconic."},
-}};
 
 // NaN is no heat either.
 bool hadHeat(double heatSeconds) {
@@ -69,8 +52,30 @@ std::string missesLeft(const ChallengeProgress& progress) {
 }
 
 std::string gradeLine(const DailyGrade& grade, Personality personality) {
-    return std::string(
-        gradeLines.at(static_cast<std::size_t>(grade.letter)).at(static_cast<std::size_t>(personality)));
+    using Letter = DailyGrade::Letter;
+    const auto voiced = [personality](std::string_view mild, std::string_view dramatic,
+                                      std::string_view deadpan, std::string_view gremlin) {
+        return std::string(inVoice(personality, mild, dramatic, deadpan, gremlin));
+    };
+    switch (grade.letter) {
+    case Letter::a:
+        return voiced("Immaculate. Barely a bead.", "A triumph. The pea remains pristine.",
+                      "Fine. Nothing happened.", "Suspiciously cool. Did you even work?");
+    case Letter::b:
+        return voiced("A good day. A little warm, nothing dramatic.", "Nearly perfect. A single tragic bead.",
+                      "Acceptable. Mostly.", "Nice. No soup today.");
+    case Letter::c:
+        return voiced("Warm, but we survived.", "We endured. Barely.", "It was warm. That's all.",
+                      "Medium soup. Medium chaos.");
+    case Letter::d:
+        return voiced("My forehead is wet and I'm judging you.", "The mercury! The humanity!",
+                      "You cooked the computer. Noted.", "The fans are screaming. Delicious.");
+    case Letter::f:
+        break;
+    }
+    return voiced("Today was a sauna with a keyboard.", "I have melted. Send help. And a fan.",
+                  "The computer is a radiator. Logged.",
+                  "You turned the computer into a panini press. Iconic.");
 }
 
 std::string gradeAccessibility(const DailyGrade& grade) {

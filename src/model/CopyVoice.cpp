@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::array<std::string_view, 5>;
 // Indexed by heat state, chill first.
-using HeatTable = std::array<Lines, 4>;
+using HeatTable = std::array<Lines, allHeatStates.size()>;
 
 constexpr HeatTable mildHeatLines{{
     {"Easy day. Love this for us.", "Cool as a cucumber. A cooler cucumber.",
@@ -74,6 +74,10 @@ const HeatTable& heatTable(Personality personality) {
         break;
     }
     return mildHeatLines;
+}
+
+std::vector<std::string> strings(std::initializer_list<std::string_view> lines) {
+    return {lines.begin(), lines.end()};
 }
 
 std::size_t pick(std::size_t count, const RandomIndex& random) {
@@ -299,6 +303,77 @@ std::string roastHeadline(std::string_view name, HeatState state, Personality pe
 
 std::string roastSubhead(double cpuLoad) {
     return "The whole computer is " + rounded(cpuLoad) + "% busy right now.";
+}
+
+std::string restSnoozed(Personality personality) {
+    return std::string(inVoice<std::string_view>(
+        personality, "Fine. 15 more minutes. I'm counting.",
+        "FINE. Fifteen more minutes. I'll be here. Waiting. Dramatically.", "Fifteen minutes. Fine.",
+        "FINE. fifteen more minutes. i'll be here. waiting. dramatically."));
+}
+
+std::string restDismissed(Personality personality) {
+    return std::string(inVoice<std::string_view>(personality, "Okay. I'll ask again later.",
+                                                 "Okay. I'm disappointed. Deeply.", "Okay. Later.",
+                                                 "okay. i'm disappointed. deeply. (later.)"));
+}
+
+std::vector<std::string> restSideEyeLines(Personality personality) {
+    switch (personality) {
+    case Personality::mild:
+        break;
+    case Personality::dramatic:
+        return strings({"I can HEAR you typing.", "That keyboard is not restful. I'm WATCHING you.",
+                        "Put. The. Fingers. Down."});
+    case Personality::deadpan:
+        return strings(
+            {"I can hear you typing.", "That's typing. Not resting. Noted.", "You're doing it again."});
+    case Personality::gremlin:
+        return strings({"i can HEAR you. stop it.", "typing? during MY break? rude.",
+                        "put the fingers down. i'm watching."});
+    }
+    return strings(
+        {"I can hear you typing.", "That's not resting. I can see you.", "Hands off. We're on a break."});
+}
+
+std::vector<std::string> restAbandonedLines(Personality personality) {
+    switch (personality) {
+    case Personality::mild:
+        break;
+    case Personality::dramatic:
+        return strings({"That did NOT count. I'm heartbroken. (Dramatically.)",
+                        "A typing break. Cool. Cool cool cool."});
+    case Personality::deadpan:
+        return strings({"That didn't count. We'll try again.", "A typing break. Great."});
+    case Personality::gremlin:
+        return strings(
+            {"that did NOT count. i'm devastated. (dramatically.)", "a typing break. cool. cool cool cool."});
+    }
+    return strings(
+        {"Okay, that didn't count. We'll try again later.", "That was more of a typing break. Next time?"});
+}
+
+std::vector<std::string> restRestedLines(Personality personality) {
+    switch (personality) {
+    case Personality::mild:
+        break;
+    case Personality::dramatic:
+        return strings({"AHH. I'm reborn. A new pea.", "I feel INCREDIBLE. Thank you.",
+                        "Refreshed! Let's absolutely GO."});
+    case Personality::deadpan:
+        return strings({"Rested. Fine. Thanks.", "That worked. I'm back.", "Okay. Better."});
+    case Personality::gremlin:
+        return strings(
+            {"AHH. reborn. a new pea.", "i feel INCREDIBLE. thank you.", "refreshed! let's GO. hehe."});
+    }
+    return strings(
+        {"Ahh. Much better. Thank you.", "I feel like a brand new pea.", "Refreshed! Okay, let's go."});
+}
+
+std::string pokeReply(Personality personality) {
+    return std::string(inVoice<std::string_view>(
+        personality, "Yes? I'm right here.", "You POKED me. I felt that in my stem.",
+        "That was a poke. Okay.", "hehe. that tickled. do it again."));
 }
 
 } // namespace halvrick::Copy

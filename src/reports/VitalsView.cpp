@@ -1,7 +1,8 @@
 #include "reports/VitalsView.h"
 
-#include "model/AppModel.h"
+#include "model/BlameModel.h"
 #include "model/Copy.h"
+#include "model/VitalsModel.h"
 #include "reports/VitalsFolderSection.h"
 #include "reports/VitalsMemoryByApp.h"
 #include "reports/VitalsMemoryCard.h"
@@ -26,8 +27,8 @@ VitalsView::Environment VitalsView::Environment::system() {
             FolderSizer::folders(), &QDesktopServices::openUrl};
 }
 
-VitalsView::VitalsView(AppModel& model, Environment environment, QWidget* parent)
-    : QScrollArea(parent), model_(model), environment_(std::move(environment)),
+VitalsView::VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment environment, QWidget* parent)
+    : QScrollArea(parent), model_(vitals), blame_(blame), environment_(std::move(environment)),
       refresher_(new CoalescedRefresh(*this, [this] { refresh(); })) {
     setWidgetResizable(true);
     setAccessibleName(QStringLiteral("Vitals"));
@@ -83,13 +84,14 @@ VitalsView::VitalsView(AppModel& model, Environment environment, QWidget* parent
     stack->addStretch(1);
     setWidget(content);
 
-    for (const auto signal : {&AppModel::machineChanged, &AppModel::folderGrowthChanged,
-                              &AppModel::folderComparisonsChanged, &AppModel::folderTrendsChanged,
-                              &AppModel::isMeasuringFoldersChanged, &AppModel::folderAccessDeniedChanged,
-                              &AppModel::folderDeniedChanged, &AppModel::folderPartlyMeasuredChanged}) {
+    for (const auto signal :
+         {&VitalsModel::machineChanged, &VitalsModel::folderGrowthChanged,
+          &VitalsModel::folderComparisonsChanged, &VitalsModel::folderTrendsChanged,
+          &VitalsModel::isMeasuringFoldersChanged, &VitalsModel::folderAccessDeniedChanged,
+          &VitalsModel::folderDeniedChanged, &VitalsModel::folderPartlyMeasuredChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
-    connect(&model_.blame(), &BlameModel::memoryAppsChanged, this, [this] { refresher_->request(); });
+    connect(&blame_, &BlameModel::memoryAppsChanged, this, [this] { refresher_->request(); });
     minuteTimer_.setInterval(minuteMs);
     connect(&minuteTimer_, &QTimer::timeout, this, [this] { refresher_->request(); });
     refresh();
@@ -119,7 +121,7 @@ void VitalsView::refresh() {
     }
     const Date now = environment_.now();
     const Calendar calendar = environment_.calendar();
-    const VitalsLedger& ledger = model_.vitals().ledger();
+    const VitalsLedger& ledger = model_.store().ledger();
     const std::optional<VitalsDay> today = ledger.day(now, calendar);
 
     memory_->setVitals(*machine, today ? std::optional(today->peakMemoryUsed) : std::nullopt);
@@ -142,7 +144,7 @@ void VitalsView::refresh() {
     whatChanged_->folders().setFigures(folders);
 
     whatChanged_->setEvents(ledger.recentEvents(), now, calendar);
-    memoryByApp_->setApps(model_.blame().memoryApps(), model_.yesterdayMemoryPeaks());
+    memoryByApp_->setApps(blame_.memoryApps(), model_.yesterdayMemoryPeaks());
 }
 
 } // namespace halvrick

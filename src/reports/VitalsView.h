@@ -14,16 +14,17 @@ class QLabel;
 
 namespace halvrick {
 
-class AppModel;
+class BlameModel;
 class CoalescedRefresh;
 class VitalsMemoryByApp;
 class VitalsMemoryCard;
+class VitalsModel;
 class VitalsStorageCard;
 class VitalsWhatChanged;
 
 // The content of the "Vitals" window: the machine as the sampler last read it, what changed since this
 // morning, yesterday and a week ago, the folders, the logged events and the applications holding the
-// most memory. Built once; it follows the model's vitals, memory and folder signals and, for its
+// most memory. Built once; it follows the vitals model's signals, the blame model's memory list and, for its
 // relative dates, the minute, updating only what changed, and does nothing while its window is hidden.
 class VitalsView : public QScrollArea {
 public:
@@ -41,7 +42,9 @@ public:
         static Environment system();
     };
 
-    VitalsView(AppModel& model, Environment environment, QWidget* parent = nullptr);
+    // Both models must outlive the view.
+    VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment environment,
+               QWidget* parent = nullptr);
     ~VitalsView() override;
 
     void refresh();
@@ -60,7 +63,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    AppModel& model_;
+    VitalsModel& model_;
+    const BlameModel& blame_;
     Environment environment_;
     CoalescedRefresh* refresher_;
     QTimer minuteTimer_;

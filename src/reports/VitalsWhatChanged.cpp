@@ -2,8 +2,8 @@
 
 #include "core/VitalsEventAge.h"
 #include "core/VitalsFigures.h"
-#include "model/AppModel.h"
 #include "model/Copy.h"
+#include "model/VitalsModel.h"
 #include "reports/VitalsFolderSection.h"
 #include "ui/Theme.h"
 

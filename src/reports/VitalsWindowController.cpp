@@ -1,14 +1,15 @@
 #include "reports/VitalsWindowController.h"
 
-#include "model/AppModel.h"
+#include "model/VitalsModel.h"
 #include "ui/WindowShell.h"
 
 #include <QVBoxLayout>
 
 namespace halvrick {
 
-VitalsWindowController::VitalsWindowController(AppModel& model, VitalsView::Environment environment)
-    : model_(model), environment_(std::move(environment)) {}
+VitalsWindowController::VitalsWindowController(VitalsModel& vitals, const BlameModel& blame,
+                                               VitalsView::Environment environment)
+    : model_(vitals), blame_(blame), environment_(std::move(environment)) {}
 
 void VitalsWindowController::show() {
     const bool firstShow = !window_;
@@ -24,7 +25,7 @@ void VitalsWindowController::show() {
     }
     // Deleted at once: the old view must not answer the model's signals in the meantime.
     delete view_;
-    view_ = new VitalsView(model_, environment_, window_.get());
+    view_ = new VitalsView(model_, blame_, environment_, window_.get());
     window_->layout()->addWidget(view_);
     WindowShell::present(*window_, firstShow);
     const Date now = environment_.now();

@@ -8,13 +8,16 @@
 
 namespace halvrick {
 
-class AppModel;
+class BlameModel;
+class VitalsModel;
 
 // The "Vitals" window: one window, made on first show and reused; closing only hides it. Every show
 // gives it a fresh view and asks the model to look at the folders again; a closed window keeps none.
 class VitalsWindowController {
 public:
-    explicit VitalsWindowController(AppModel& model, VitalsView::Environment environment = VitalsView::Environment::system());
+    // Both models must outlive the controller.
+    VitalsWindowController(VitalsModel& vitals, const BlameModel& blame,
+                           VitalsView::Environment environment = VitalsView::Environment::system());
 
     static constexpr int minimumWidth = 560;
     static constexpr int minimumHeight = 520;
@@ -26,10 +29,10 @@ public:
     QWidget* window() const { return window_.get(); }
     // The view on show; none before the first show and after a close.
     VitalsView* view() const { return view_; }
-    AppModel& model() const { return model_; }
 
 private:
-    AppModel& model_;
+    VitalsModel& model_;
+    const BlameModel& blame_;
     VitalsView::Environment environment_;
     std::unique_ptr<QWidget> window_;
     QPointer<VitalsView> view_;

@@ -57,11 +57,15 @@ void MachineSampler::sample() {
     if (!onSample) {
         return;
     }
-    const std::uint64_t storageTotal = storage ? storage->total : 0;
-    const std::uint64_t storageFree = storage ? std::min(storage->free, storageTotal) : 0;
-    onSample(MachineVitals(date, memory->total, std::min(memory->used, memory->total),
-                           std::min(memory->cached, memory->total), readings_->readSwapUsed().value_or(0),
-                           readPressure(), storageTotal, storageFree));
+    onSample(MachineVitals{.date = date,
+                           .memoryTotal = memory->total,
+                           .memoryUsed = memory->used,
+                           .memoryCached = memory->cached,
+                           .swapUsed = readings_->readSwapUsed().value_or(0),
+                           .pressure = readPressure(),
+                           .storageTotal = storage ? storage->total : 0,
+                           .storageFree = storage ? storage->free : 0}
+                 .clamped());
 }
 
 std::optional<StorageReading> MachineSampler::readStorage(std::chrono::steady_clock::time_point now) {

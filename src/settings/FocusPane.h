@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Config.h"
 #include "core/Reminder.h"
 
 #include <QWidget>
@@ -24,7 +25,14 @@ class SettingsBindings;
 // stored outside the day shows wrapped into it and is written only when the user picks one.
 class FocusPane : public QWidget {
 public:
-    static constexpr std::array<int, 4> presets{30, 45, 60, 90};
+    // The rest intervals offered, in minutes.
+    static constexpr std::array<int, Config::restIntervalOptions.size()> presets = [] {
+        std::array<int, Config::restIntervalOptions.size()> minutes{};
+        for (std::size_t index = 0; index < minutes.size(); ++index) {
+            minutes[index] = static_cast<int>(Config::restIntervalOptions[index] / 60);
+        }
+        return minutes;
+    }();
 
     // `editReminder` opens the editor on a stored reminder or on a new, unsaved one.
     FocusPane(SettingsBindings& bindings, std::function<void(const Reminder&)> editReminder,

@@ -30,8 +30,16 @@ TEST(MemoryPressureTest, LevelsAndRawValues) {
     EXPECT_LT(MemoryPressure::warning, MemoryPressure::critical);
 }
 
-TEST(MachineVitalsTest, ConstructorClampsToTheTotals) {
-    const MachineVitals v(at, 1000, 1500, 2000, 7, MemoryPressure::warning, 500, 900);
+TEST(MachineVitalsTest, ClampedKeepsEachFigureWithinItsTotal) {
+    const MachineVitals v = MachineVitals{.date = at,
+                                          .memoryTotal = 1000,
+                                          .memoryUsed = 1500,
+                                          .memoryCached = 2000,
+                                          .swapUsed = 7,
+                                          .pressure = MemoryPressure::warning,
+                                          .storageTotal = 500,
+                                          .storageFree = 900}
+                                .clamped();
     EXPECT_EQ(v.memoryUsed, 1000u);
     EXPECT_EQ(v.memoryCached, 1000u);
     EXPECT_EQ(v.memoryFree(), 0u);
@@ -44,7 +52,14 @@ TEST(MachineVitalsTest, ConstructorClampsToTheTotals) {
 }
 
 TEST(MachineVitalsTest, StorageShares) {
-    const MachineVitals none(at, 0, 0, 0, 0, MemoryPressure::normal, 0, 0);
+    const MachineVitals none{.date = at,
+                             .memoryTotal = 0,
+                             .memoryUsed = 0,
+                             .memoryCached = 0,
+                             .swapUsed = 0,
+                             .pressure = MemoryPressure::normal,
+                             .storageTotal = 0,
+                             .storageFree = 0};
     EXPECT_FALSE(none.hasStorage());
     EXPECT_EQ(none.storageUsed(), 0u);
     EXPECT_EQ(none.storageFraction(), 0.0);
@@ -52,7 +67,14 @@ TEST(MachineVitalsTest, StorageShares) {
     EXPECT_EQ(none.memoryFraction(), 0.0);
     EXPECT_FALSE(none.isMemoryTight());
 
-    const MachineVitals tight(at, 8, 2, 1, 0, MemoryPressure::normal, 1000, 100);
+    const MachineVitals tight{.date = at,
+                              .memoryTotal = 8,
+                              .memoryUsed = 2,
+                              .memoryCached = 1,
+                              .swapUsed = 0,
+                              .pressure = MemoryPressure::normal,
+                              .storageTotal = 1000,
+                              .storageFree = 100};
     EXPECT_TRUE(tight.hasStorage());
     EXPECT_EQ(tight.storageUsed(), 900u);
     EXPECT_DOUBLE_EQ(tight.storageFraction(), 0.9);
@@ -60,24 +82,50 @@ TEST(MachineVitalsTest, StorageShares) {
     EXPECT_EQ(tight.memoryFree(), 6u);
     EXPECT_EQ(tight.memoryFraction(), 0.25);
 
-    const MachineVitals roomy(at, 8, 2, 1, 0, MemoryPressure::normal, 1000, 101);
+    const MachineVitals roomy{.date = at,
+                              .memoryTotal = 8,
+                              .memoryUsed = 2,
+                              .memoryCached = 1,
+                              .swapUsed = 0,
+                              .pressure = MemoryPressure::normal,
+                              .storageTotal = 1000,
+                              .storageFree = 101};
     EXPECT_FALSE(roomy.isStorageTight());
 }
 
 TEST(MachineVitalsTest, ChangeIsSignedFromSnapshotToSample) {
     const VitalsSnapshot earlier(at, 5'000, 0, MemoryPressure::normal, 9'000'000'000);
-    const MachineVitals now(at + 60, 10'000, 3'000, 0, 100, MemoryPressure::normal, 10'000'000'000,
-                            6'000'000'000);
+    const MachineVitals now{.date = at + 60,
+                            .memoryTotal = 10'000,
+                            .memoryUsed = 3'000,
+                            .memoryCached = 0,
+                            .swapUsed = 100,
+                            .pressure = MemoryPressure::normal,
+                            .storageTotal = 10'000'000'000,
+                            .storageFree = 6'000'000'000};
     EXPECT_EQ(VitalsChange::between(earlier, now), (VitalsChange{-2'000, 100, -3'000'000'000}));
 
     const VitalsSnapshot huge(at, 0, 0, MemoryPressure::normal, 0);
-    const MachineVitals big(at, ~0ull, ~0ull >> 1, 0, 0, MemoryPressure::normal, 0, 0);
+    const MachineVitals big{.date = at,
+                            .memoryTotal = ~0ull,
+                            .memoryUsed = ~0ull >> 1,
+                            .memoryCached = 0,
+                            .swapUsed = 0,
+                            .pressure = MemoryPressure::normal,
+                            .storageTotal = 0,
+                            .storageFree = 0};
     EXPECT_EQ(VitalsChange::between(huge, big).memoryUsed, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(MachineVitalsTest, JsonRoundTripKeepsUnclampedValues) {
-    MachineVitals v(at, 16ull << 30, 4ull << 30, 1ull << 30, 600'000'000, MemoryPressure::critical,
-                    500'000'000'000, 20'000'000'000);
+    MachineVitals v{.date = at,
+                    .memoryTotal = 16ull << 30,
+                    .memoryUsed = 4ull << 30,
+                    .memoryCached = 1ull << 30,
+                    .swapUsed = 600'000'000,
+                    .pressure = MemoryPressure::critical,
+                    .storageTotal = 500'000'000'000,
+                    .storageFree = 20'000'000'000};
     EXPECT_EQ(MachineVitals::fromJson(json::parse(v.toJson().dump())), v);
     EXPECT_EQ(v.toJson()["pressure"], 4);
     EXPECT_EQ(v.toJson()["date"], 800'000'000.0);

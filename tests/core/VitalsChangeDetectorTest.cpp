@@ -23,8 +23,14 @@ struct Sample {
     std::uint64_t total = storageTotal;
 
     MachineVitals vitals() const {
-        return MachineVitals(start + minutes * 60, memoryTotal, memoryUsed, 0, swap, pressure, total,
-                             storageFree);
+        return MachineVitals{.date = start + minutes * 60,
+                             .memoryTotal = memoryTotal,
+                             .memoryUsed = memoryUsed,
+                             .memoryCached = 0,
+                             .swapUsed = swap,
+                             .pressure = pressure,
+                             .storageTotal = total,
+                             .storageFree = storageFree};
     }
 };
 

@@ -9,7 +9,14 @@ namespace {
 const std::string minus = "\u2212";
 
 MachineVitals storage(std::uint64_t total, std::uint64_t free) {
-    return MachineVitals(Date::since1970(0), 16ull << 30, 8ull << 30, 0, 0, MemoryPressure::normal, total, free);
+    return MachineVitals{.date = Date::since1970(0),
+                         .memoryTotal = 16ull << 30,
+                         .memoryUsed = 8ull << 30,
+                         .memoryCached = 0,
+                         .swapUsed = 0,
+                         .pressure = MemoryPressure::normal,
+                         .storageTotal = total,
+                         .storageFree = free};
 }
 
 TEST(VitalsFiguresTest, FractionIsEmptyForAnEmptyWholeAndNeverBeyondFull) {

@@ -23,7 +23,14 @@ MachineVitals sample(Date date, std::uint64_t memoryUsed = 4ull << 30, std::uint
                      MemoryPressure pressure = MemoryPressure::normal,
                      std::uint64_t storageTotal = 1'000'000'000'000,
                      std::uint64_t storageFree = 500'000'000'000) {
-    return MachineVitals(date, 16ull << 30, memoryUsed, 0, swap, pressure, storageTotal, storageFree);
+    return MachineVitals{.date = date,
+                         .memoryTotal = 16ull << 30,
+                         .memoryUsed = memoryUsed,
+                         .memoryCached = 0,
+                         .swapUsed = swap,
+                         .pressure = pressure,
+                         .storageTotal = storageTotal,
+                         .storageFree = storageFree};
 }
 
 std::size_t counter = 0;

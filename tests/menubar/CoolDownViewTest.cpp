@@ -98,7 +98,7 @@ TEST_F(CoolDownViewTest, WhatTheCardShowsAlongTheMinute) {
 }
 
 TEST_F(CoolDownViewTest, AnnouncesEachNewStepOnceAndNeitherTheFirstNorTheEnd) {
-    model->startCoolDown();
+    model->rest().startCoolDown();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->stepLabel().text(), QStringLiteral("Breathe in… 4"));
     EXPECT_EQ(view->roundLabel().text(), QStringLiteral("Round 1 of 4"));
@@ -106,7 +106,7 @@ TEST_F(CoolDownViewTest, AnnouncesEachNewStepOnceAndNeitherTheFirstNorTheEnd) {
     EXPECT_TRUE(announcer->said.empty());
 
     breathe(57);
-    ASSERT_TRUE(model->coolDown() && model->coolDown()->isFinished);
+    ASSERT_TRUE(model->rest().coolDown() && model->rest().coolDown()->isFinished);
     const std::vector<QString> round{QStringLiteral("Hold… 4"), QStringLiteral("Breathe out… 6"),
                                      QStringLiteral("Breathe in… 4")};
     std::vector<QString> expected;
@@ -122,20 +122,20 @@ TEST_F(CoolDownViewTest, AnnouncesEachNewStepOnceAndNeitherTheFirstNorTheEnd) {
 
     // Return closes the finished exercise; clearing it says nothing either.
     pressReturn(view->button());
-    EXPECT_FALSE(model->coolDown());
+    EXPECT_FALSE(model->rest().coolDown());
     QCoreApplication::processEvents();
     EXPECT_EQ(announcer->said.size(), expected.size());
 }
 
 TEST_F(CoolDownViewTest, DuringTheExerciseReturnDoesNothingAndStopEndsItSilently) {
-    model->startCoolDown();
+    model->rest().startCoolDown();
     breathe(5);
     pressReturn(view->button());
-    ASSERT_TRUE(model->coolDown());
+    ASSERT_TRUE(model->rest().coolDown());
     const std::size_t said = announcer->said.size();
 
     view->button().click();
-    EXPECT_FALSE(model->coolDown());
+    EXPECT_FALSE(model->rest().coolDown());
     QCoreApplication::processEvents();
     EXPECT_EQ(announcer->said.size(), said) << "the card falling back to its first step is no new step";
     EXPECT_EQ(view->button().text(), QStringLiteral("Done"));
@@ -143,7 +143,7 @@ TEST_F(CoolDownViewTest, DuringTheExerciseReturnDoesNothingAndStopEndsItSilently
 
 TEST_F(CoolDownViewTest, ThePeaSwellsOnTheInBreathUnlessMotionIsReduced) {
     model->popoverWillOpen(false);
-    model->startCoolDown();
+    model->rest().startCoolDown();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->dial().peaScale(), 1.06);
     EXPECT_TRUE(view->dial().pea().isAnimating());
@@ -154,14 +154,14 @@ TEST_F(CoolDownViewTest, ThePeaSwellsOnTheInBreathUnlessMotionIsReduced) {
 
     model->updateDisplayOptions(true, false);
     breathe(6);
-    ASSERT_EQ(CoolDownPattern::stage(model->coolDown()->elapsed)->stage, Stage::inhale);
+    ASSERT_EQ(CoolDownPattern::stage(model->rest().coolDown()->elapsed)->stage, Stage::inhale);
     EXPECT_EQ(view->dial().peaScale(), 1.0);
     EXPECT_EQ(view->dial().shownPeaScale(), 1.0);
     EXPECT_FALSE(view->dial().pea().isAnimating());
 }
 
 TEST_F(CoolDownViewTest, InThePopover) {
-    model->startCoolDown();
+    model->rest().startCoolDown();
     breathe(20);
     auto* running = new CoolDownView(*model);
     CardHost runningHost(running, 16, 340);

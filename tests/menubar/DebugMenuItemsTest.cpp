@@ -171,20 +171,20 @@ TEST_F(DebugMenuItemsTest, TheOneMinuteIntervalTogglesTheOverride) {
                 .checked,
             c.ticked);
         choose(Host::statusItem, Command::oneMinuteInterval);
-        EXPECT_EQ(model->debugRestInterval(), c.after);
-        EXPECT_EQ(model->coach().config().restInterval, c.after.value_or(3600)) << "applied at once";
+        EXPECT_EQ(model->rest().debugRestInterval(), c.after);
+        EXPECT_EQ(model->rest().coach().config().restInterval, c.after.value_or(3600)) << "applied at once";
     }
 }
 
 TEST_F(DebugMenuItemsTest, AskingForARestPromptsUnlessABreakRuns) {
-    ASSERT_EQ(model->restPhase(), RestPhase::idle);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::idle);
     choose(Host::popover, Command::askForRestNow);
-    EXPECT_EQ(model->restPhase(), RestPhase::prompting);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::prompting);
 
-    model->handleRestEvents(model->coach().acceptRest(), false);
-    ASSERT_EQ(model->restPhase(), RestPhase::resting);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), false);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::resting);
     choose(Host::popover, Command::askForRestNow);
-    EXPECT_EQ(model->restPhase(), RestPhase::resting);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::resting);
 }
 
 TEST_F(DebugMenuItemsTest, TheTrayItemsOpenThePopoverAfterSeedingAndTheEveningCheck) {

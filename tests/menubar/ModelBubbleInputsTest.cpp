@@ -13,7 +13,7 @@ TEST_F(ModelBubbleInputsTest, ReadTheModelAsItIsNow) {
     EXPECT_FALSE(inputs.isCoolDownRunning());
     EXPECT_FALSE(inputs.hasActiveReminder());
     EXPECT_EQ(inputs.restPhase(), RestPhase::idle);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     EXPECT_EQ(inputs.restPhase(), RestPhase::prompting);
 
     model->updateDisplayOptions(true, false);
@@ -28,9 +28,9 @@ TEST_F(ModelBubbleInputsTest, ReadTheModelAsItIsNow) {
         EXPECT_EQ(inputs.notchPeekEnabled(), enabled);
     }
 
-    model->startCoolDown();
+    model->rest().startCoolDown();
     EXPECT_TRUE(inputs.isCoolDownRunning());
-    model->stopCoolDown();
+    model->rest().stopCoolDown();
     EXPECT_FALSE(inputs.isCoolDownRunning());
 
     reminderDue();

@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         tick();
-        model->handleRestEvents(model->coach().promptNow(), true);
-        model->handleRestEvents(model->coach().acceptRest(), true);
-        ASSERT_EQ(model->restPhase(), RestPhase::resting);
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+        model->rest().handleRestEvents(model->rest().coach().acceptRest(), true);
+        ASSERT_EQ(model->rest().restPhase(), RestPhase::resting);
         auto recording = std::make_shared<RecordingAnnouncer>();
         announcer = recording.get();
         view = std::make_unique<NapView>(*model, nullptr, recording);
@@ -93,13 +93,13 @@ TEST_F(NapViewTest, ThePeaDozesOnlyInTheOpenPopoverWithoutReduceMotion) {
 
 TEST_F(NapViewTest, EndBreakCancelsQuietlyAndAnnouncesOnlyABreakItEnded) {
     view->endButton().click();
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_EQ(model->headsUpMessage(), std::nullopt) << "no dismissal line";
     ASSERT_EQ(announcer->said, std::vector<QString>{QStringLiteral("Break ended.")});
 
     // The card is still up for a moment after the break ended: nothing left to end.
     view->endButton().click();
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_EQ(announcer->said.size(), 1U);
 }
 

@@ -137,12 +137,12 @@ TEST_F(PopoverFooterTest, ButtonsAndItemsReachTheirActions) {
     opened.clear();
     QAction* coolDown = footer->moreMenu().action(Command::coolDown);
     coolDown->trigger();
-    EXPECT_TRUE(model->coolDown());
+    EXPECT_TRUE(model->rest().coolDown());
     EXPECT_TRUE(opened.empty()) << "the popover is already open";
     EXPECT_FALSE(coolDown->isEnabled());
 
     footer->moreMenu().action(Command::oneMinuteInterval)->trigger();
-    EXPECT_EQ(model->debugRestInterval(), 60.0);
+    EXPECT_EQ(model->rest().debugRestInterval(), 60.0);
     EXPECT_TRUE(footer->moreMenu().action(Command::oneMinuteInterval)->isChecked());
 
     footer->moreMenu().action(Command::pretendSamplerBroken)->trigger();

@@ -89,10 +89,10 @@ protected:
 
     // A break offered, taken and sat out.
     void takeABreak() {
-        model->handleRestEvents(model->coach().promptNow(), false);
-        model->handleRestEvents(model->coach().acceptRest(), false);
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+        model->rest().handleRestEvents(model->rest().coach().acceptRest(), false);
         world.typing = false;
-        for (int i = 0; i < 600 && model->restPhase() != RestPhase::breakTaken; ++i) {
+        for (int i = 0; i < 600 && model->rest().restPhase() != RestPhase::breakTaken; ++i) {
             world.advance(1);
             model->ingestLoad(5, world.now);
         }
@@ -396,9 +396,9 @@ TEST_F(PopoverViewTest, RestFlowKeepsTheBlameAndNotesButNoCardsOrHabits) {
     EXPECT_TRUE(shown(view->habitStrip()));
     EXPECT_TRUE(shown(view->vitalsLink()));
 
-    model->handleRestEvents(model->coach().promptNow(), false);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::prompting);
     EXPECT_EQ(view->shownLayout().header, PopoverHeader::restPrompt);
     EXPECT_FALSE(shown(view->normalHeader()));
     EXPECT_TRUE(shown(view->restPromptHeader()));
@@ -413,27 +413,27 @@ TEST_F(PopoverViewTest, RestFlowKeepsTheBlameAndNotesButNoCardsOrHabits) {
     // The prompt's own answers move the header along.
     view->restPromptHeader().breatheButton().click();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(model->coolDown().has_value());
+    ASSERT_TRUE(model->rest().coolDown().has_value());
     EXPECT_TRUE(shown(view->coolDownHeader()));
     EXPECT_FALSE(shown(view->restPromptHeader()));
     EXPECT_EQ(view->scrollView().maxHeight(), popoverRestFlowScrollMaxHeight);
-    model->stopCoolDown();
-    model->handleRestEvents(model->coach().promptNow(), false);
+    model->rest().stopCoolDown();
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
     view->restPromptHeader().restButton().click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(model->restPhase(), RestPhase::resting);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::resting);
     EXPECT_TRUE(shown(view->napHeader()));
     EXPECT_FALSE(shown(view->restPromptHeader()) || shown(view->coolDownHeader()));
     EXPECT_FALSE(shown(view->habitStrip()));
     view->napHeader().endButton().click();
-    model->handleRestEvents(model->coach().promptNow(), false);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::prompting);
 
     // Snoozed: the pea and the card are back, the habits are not.
-    model->handleRestEvents(model->coach().snooze(), false);
+    model->rest().handleRestEvents(model->rest().coach().snooze(), false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(model->restPhase(), RestPhase::snoozed);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::snoozed);
     EXPECT_TRUE(shown(view->normalHeader()));
     EXPECT_EQ(view->scrollView().maxHeight(), popoverScrollMaxHeight);
     EXPECT_TRUE(shown(view->cardSlot()));
@@ -517,7 +517,7 @@ TEST_F(PopoverViewTest, HeaderReadsTheModel) {
     EXPECT_TRUE(view->pea().pea().style().highContrast);
 
     takeABreak();
-    ASSERT_EQ(model->restPhase(), RestPhase::breakTaken);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::breakTaken);
     EXPECT_EQ(view->titleLabel().text(), QStringLiteral("All rested. Come back whenever 😌"));
 }
 
@@ -642,16 +642,16 @@ TEST_F(PopoverViewTest, Screenshots) {
     model->completeReminder();
     outlastHeadsUp();
 
-    model->handleRestEvents(model->coach().promptNow(), false);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-rest-prompt.png")).isNull());
-    model->handleRestEvents(model->coach().acceptRest(), false);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), false);
     model->ingestLoad(5, world.now);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-nap.png")).isNull());
-    model->handleRestEvents(model->coach().cancel(), false);
-    model->startCoolDown();
+    model->rest().handleRestEvents(model->rest().coach().cancel(), false);
+    model->rest().startCoolDown();
     world.advance(5);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-cool-down.png")).isNull());
-    model->stopCoolDown();
+    model->rest().stopCoolDown();
     outlastHeadsUp();
 
     world.now = world.calendar.date(2026, 3, 8, 18, 30, 0);

@@ -20,8 +20,8 @@ protected:
         view.reset();
         model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
         tick();
-        model->handleRestEvents(model->coach().promptNow(), true);
-        ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+        ASSERT_EQ(model->rest().restPhase(), RestPhase::prompting);
         view = std::make_unique<RestPromptView>(*model);
         showOffscreen(*view);
     }
@@ -54,22 +54,22 @@ TEST_F(RestPromptViewTest, EachAnswerGoesToTheCoach) {
         SCOPED_TRACE(c.name);
         prompt();
         c.answer(*view);
-        EXPECT_EQ(model->restPhase(), c.phase);
+        EXPECT_EQ(model->rest().restPhase(), c.phase);
         EXPECT_EQ(model->headsUpMessage(), c.spoken);
-        EXPECT_EQ(model->coolDown().has_value(), c.coolingDown);
+        EXPECT_EQ(model->rest().coolDown().has_value(), c.coolingDown);
     }
 }
 
 TEST_F(RestPromptViewTest, TheRequestAndTheTiredPeaFollowTheModel) {
     EXPECT_EQ(view->requestLabel().text().toStdString(),
-              Copy::restPrompt(model->coach().config().restInterval, Personality::mild));
+              Copy::restPrompt(model->rest().coach().config().restInterval, Personality::mild));
     EXPECT_EQ(view->pea().face(), face(FaceState::tired, HeatState::chill));
 
     settings->setPersonality(Personality::gremlin);
     model->setForcedState(HeatState::meltdown);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->requestLabel().text().toStdString(),
-              Copy::restPrompt(model->coach().config().restInterval, Personality::gremlin));
+              Copy::restPrompt(model->rest().coach().config().restInterval, Personality::gremlin));
     EXPECT_EQ(view->pea().face(), face(FaceState::tired, HeatState::meltdown));
 }
 

@@ -174,7 +174,7 @@ TEST_F(StatusItemBubbleTest, CardsSitInTheBubbleAtItsWidthWithTheirMargins) {
     // At work, so that the ticks below keep the phase; the prompt is then the coach's to show.
     world.advance(1);
     model->ingestLoad(5, world.now);
-    ASSERT_EQ(model->restPhase(), RestPhase::active);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::active);
     controller->restPhaseChanged(RestPhase::prompting);
     ASSERT_TRUE(bubbleShown());
     QWidget* frame = controller->bubblePanel().content();
@@ -262,8 +262,8 @@ TEST_F(StatusItemBubbleTest, APromptLeftOnTheClosedPopoverGoesToTheBubble) {
     world.advance(1);
     model->ingestLoad(5, world.now);
     click();
-    model->handleRestEvents(model->coach().promptNow(), true);
-    ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::prompting);
     EXPECT_FALSE(bubbleShown()) << "the popover's rest card shows it";
     const auto promptInBubble = [this]() -> RestPromptView* {
         QWidget* frame = controller->bubblePanel().content();
@@ -280,7 +280,7 @@ TEST_F(StatusItemBubbleTest, APromptLeftOnTheClosedPopoverGoesToTheBubble) {
     ASSERT_NE(promptInBubble(), nullptr);
 
     promptInBubble()->restButton().click();
-    EXPECT_EQ(model->restPhase(), RestPhase::resting);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::resting);
     EXPECT_FALSE(bubbleShown());
     EXPECT_THAT(notifier.sent, ElementsAre(Pair("rest-prompt", _))) << "sent once, at once";
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt")) << "withdrawn once answered";
@@ -338,7 +338,7 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
 
             world.advance(1);
             model->ingestLoad(5, world.now);
-            model->handleRestEvents(model->coach().promptNow(), true);
+            model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
             EXPECT_EQ(ids(notifier.sent), onlyIf(on, "rest-prompt"));
             EXPECT_EQ(controller->bubbleContent(),
                       bubbleSurface && !c.popoverOpen ? BubbleContent::restPrompt : BubbleContent::none);
@@ -351,7 +351,7 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
                     << "the notification is where the prompt goes next";
             }
             // Withdrawn whatever the switch says now: it may have been on when the prompt went out.
-            model->handleRestEvents(model->coach().snooze(), true);
+            model->rest().handleRestEvents(model->rest().coach().snooze(), true);
             EXPECT_EQ(notifier.removed, std::vector<std::string>{"rest-prompt"});
 
             notifier.sent.clear();
@@ -385,7 +385,7 @@ TEST_F(StatusItemBubbleTest, QuittingWithThePromptOnTheTraylessWindowSendsNothin
     settings->setNotificationsEnabled(true);
     world.advance(1);
     model->ingestLoad(5, world.now);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     ASSERT_EQ(notifier.sent.size(), 1u);
     controller->prepareToQuit();
     EXPECT_FALSE(controller->isPopoverShown());
@@ -616,7 +616,7 @@ TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     controller->restPhaseChanged(RestPhase::prompting);
     ASSERT_EQ(controller->bubbleContent(), BubbleContent::restPrompt);
     EXPECT_TRUE(spoken().contains(QString::fromStdString(
-        Copy::restPrompt(model->coach().config().restInterval, settings->personality()))))
+        Copy::restPrompt(model->rest().coach().config().restInterval, settings->personality()))))
         << spoken().toStdString();
 
     settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000002"),
@@ -679,7 +679,7 @@ TEST_F(StatusItemBubbleTest, ThePopoverIsAWindowAScreenReaderCanReach) {
     QCoreApplication::processEvents();
     EXPECT_EQ(popoverLayout(PopoverSnapshot::of(*model, false)).card, PopoverCard::reminder);
     accessibletree::expectReadable(controller->popoverPanel());
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     QCoreApplication::processEvents();
     EXPECT_EQ(popoverLayout(PopoverSnapshot::of(*model, false)).header, PopoverHeader::restPrompt);
     accessibletree::expectReadable(controller->popoverPanel());

@@ -132,7 +132,7 @@ TEST_F(StatusMenuTest, ItemsReachTheirActions) {
 
     opened.clear();
     menu->action(Command::coolDown)->trigger();
-    EXPECT_TRUE(model->coolDown());
+    EXPECT_TRUE(model->rest().coolDown());
     EXPECT_EQ(opened, (std::map<std::string, int>{{"popover", 1}})) << "the cool-down shows in the popover";
     EXPECT_FALSE(menu->action(Command::coolDown)->isEnabled());
 }
@@ -186,7 +186,7 @@ TEST_F(StatusMenuTest, AnOpenMenuFollowsTheModelInPlace) {
     EXPECT_FALSE(clearChallenge->isEnabled());
     EXPECT_FALSE(clearIgnored->isEnabled());
 
-    model->startCoolDown();
+    model->rest().startCoolDown();
     model->setForcedState(HeatState::meltdown);
     model->startChallenge(ChallengeKind::coolHead, world.now);
     model->blame().setIgnoredNames({{"/x.desktop", "X"}});
@@ -213,7 +213,7 @@ TEST_F(StatusMenuTest, ChoosingFromTheDebugSubmenu) {
 
     QAction* interval = menu->action(Command::oneMinuteInterval);
     interval->trigger();
-    EXPECT_EQ(model->debugRestInterval(), 60.0);
+    EXPECT_EQ(model->rest().debugRestInterval(), 60.0);
     EXPECT_TRUE(interval->isChecked());
 
     menu->action(Command::sampleWrapped)->trigger();

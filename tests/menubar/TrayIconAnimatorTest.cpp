@@ -1,6 +1,7 @@
 #include "menubar/TrayIconAnimator.h"
 
 #include "QtTestApp.h"
+#include "SamplingFakes.h"
 #include "core/PeaAnimation.h"
 #include "menubar/TrayIconComposer.h"
 
@@ -16,27 +17,7 @@
 namespace halvrick {
 namespace {
 
-class FakeTimer : public RepeatingTimer {
-public:
-    void start(double seconds, std::function<void()> onFire) override {
-        interval = seconds;
-        callback = std::move(onFire);
-        active = true;
-        ++starts;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-
-    void fire() {
-        ASSERT_TRUE(active);
-        callback();
-    }
-
-    double interval = 0;
-    bool active = false;
-    int starts = 0;
-    std::function<void()> callback;
-};
+using fakes::ManualTimer;
 
 QIcon plainIcon(const QColor& colour) {
     QPixmap pixmap(22, 22);
@@ -51,7 +32,7 @@ protected:
         animator.setIcon = [this](const QIcon& icon) { shown.push_back(icon.cacheKey()); };
     }
 
-    FakeTimer* timer = new FakeTimer;
+    ManualTimer* timer = new ManualTimer;
     TrayIconAnimator animator{std::unique_ptr<RepeatingTimer>(timer)};
     std::vector<qint64> shown;
     const QIcon red = plainIcon(Qt::red);
@@ -313,7 +294,7 @@ protected:
     }
 
     Clock::time_point now{};
-    FakeTimer* timer = new FakeTimer;
+    ManualTimer* timer = new ManualTimer;
     TrayIconAnimator animator{std::unique_ptr<RepeatingTimer>(timer), [this] { return now; }};
     bool takesAhead = true;
     int offers = 0;

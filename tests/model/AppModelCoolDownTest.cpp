@@ -27,23 +27,23 @@ protected:
 };
 
 TEST_F(AppModelCoolDownTest, TheExerciseRunsItsMinuteAndCountsAsOneBreak) {
-    model->startCoolDown();
-    ASSERT_TRUE(model->coolDown());
-    EXPECT_EQ(model->coolDown()->startedAt, world.now);
+    model->rest().startCoolDown();
+    ASSERT_TRUE(model->rest().coolDown());
+    EXPECT_EQ(model->rest().coolDown()->startedAt, world.now);
     EXPECT_EQ(model->menuBarFace(), model->styled(face(FaceState::coolingDown, HeatState::chill)));
 
     world.advance(10.125);
-    EXPECT_DOUBLE_EQ(model->coolDown()->elapsed, 10);
-    EXPECT_FALSE(model->coolDown()->isFinished);
+    EXPECT_DOUBLE_EQ(model->rest().coolDown()->elapsed, 10);
+    EXPECT_FALSE(model->rest().coolDown()->isFinished);
     // A wall clock set back an hour neither ends the exercise nor stalls it.
     world.now = world.now - 3600;
     world.advance(CoolDownPattern::totalSeconds - 10.125 - 0.125);
-    EXPECT_FALSE(model->coolDown()->isFinished);
+    EXPECT_FALSE(model->rest().coolDown()->isFinished);
     EXPECT_THAT(spoken, IsEmpty());
 
     world.advance(0.125);
-    ASSERT_TRUE(model->coolDown()->isFinished);
-    EXPECT_EQ(model->coolDown()->elapsed, CoolDownPattern::totalSeconds);
+    ASSERT_TRUE(model->rest().coolDown()->isFinished);
+    EXPECT_EQ(model->rest().coolDown()->elapsed, CoolDownPattern::totalSeconds);
     EXPECT_EQ(model->menuBarFace(), model->styled(face(FaceState::wakeUpHappy, HeatState::chill)));
     EXPECT_EQ(breaksTaken(), 1);
     ASSERT_EQ(spoken.size(), 1U);
@@ -53,62 +53,62 @@ TEST_F(AppModelCoolDownTest, TheExerciseRunsItsMinuteAndCountsAsOneBreak) {
     EXPECT_EQ(world.soundsPlayed, 0);
 
     // Finished but not cleared yet: no second exercise.
-    model->startCoolDown();
+    model->rest().startCoolDown();
     world.advance(3.75);
-    EXPECT_TRUE(model->coolDown());
+    EXPECT_TRUE(model->rest().coolDown());
     world.advance(0.25);
-    EXPECT_EQ(model->coolDown(), std::nullopt);
+    EXPECT_EQ(model->rest().coolDown(), std::nullopt);
     EXPECT_EQ(world.pendingTasks(), 1U);
     EXPECT_EQ(breaksTaken(), 1);
 
     settings->setSoundsEnabled(true);
-    model->startCoolDown();
+    model->rest().startCoolDown();
     world.advance(CoolDownPattern::totalSeconds);
     EXPECT_EQ(breaksTaken(), 2);
     EXPECT_EQ(world.soundsPlayed, 1);
 }
 
 TEST_F(AppModelCoolDownTest, AnsweringAPromptWithACoolDownSpeaksNoDismissal) {
-    model->handleRestEvents(model->coach().promptNow(), true);
-    model->startCoolDown();
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    model->rest().startCoolDown();
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
     EXPECT_THAT(spoken, IsEmpty());
     EXPECT_EQ(world.logLines.back(), "[09:00:01.0] REST: dismissed");
 }
 
 TEST_F(AppModelCoolDownTest, NoExerciseDuringABreak) {
-    model->handleRestEvents(model->coach().acceptRest(), true);
-    ASSERT_EQ(model->restPhase(), RestPhase::resting);
-    model->startCoolDown();
-    EXPECT_EQ(model->coolDown(), std::nullopt);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), true);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::resting);
+    model->rest().startCoolDown();
+    EXPECT_EQ(model->rest().coolDown(), std::nullopt);
 }
 
 TEST_F(AppModelCoolDownTest, WhileItRunsTheCoachRestsAndHeadsUpsWait) {
-    model->startCoolDown();
-    const double active = model->coach().activeElapsed();
+    model->rest().startCoolDown();
+    const double active = model->rest().coach().activeElapsed();
     for (int i = 0; i < 30; ++i) {
         tick(95);
     }
-    EXPECT_EQ(model->coach().activeElapsed(), active);
+    EXPECT_EQ(model->rest().coach().activeElapsed(), active);
     EXPECT_THAT(spoken, IsEmpty());
-    EXPECT_EQ(model->heatBreak().hotSince(), std::nullopt);
+    EXPECT_EQ(model->rest().heatBreak().hotSince(), std::nullopt);
 }
 
 TEST_F(AppModelCoolDownTest, SwitchingBreaksOffStopsTheExerciseAndCancelsThePrompt) {
-    model->startCoolDown();
+    model->rest().startCoolDown();
     settings->setRestEnabled(false);
     tick(5);
-    EXPECT_EQ(model->coolDown(), std::nullopt);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().coolDown(), std::nullopt);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     world.advance(CoolDownPattern::totalSeconds);
     EXPECT_EQ(breaksTaken(), 0);
 
     settings->setRestEnabled(true);
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     settings->setRestEnabled(false);
     tick(5);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_THAT(phases, ElementsAre(RestPhase::active, RestPhase::idle, RestPhase::active,
                                     RestPhase::prompting, RestPhase::idle));
 }

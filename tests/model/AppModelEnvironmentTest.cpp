@@ -46,13 +46,13 @@ TEST_F(AppModelEnvironmentTest, TheModelReadsBothSwitchesWhenItIsMade) {
     world.environment["HALVRICK_REST_MINUTES"] = "2";
     make();
     EXPECT_TRUE(model->logsSamples());
-    EXPECT_EQ(model->debugRestInterval(), 120);
+    EXPECT_EQ(model->rest().debugRestInterval(), 120);
 }
 
 TEST_F(AppModelEnvironmentTest, WithoutSwitchesNothingIsLoggedOrOverridden) {
     make();
     EXPECT_FALSE(model->logsSamples());
-    EXPECT_EQ(model->debugRestInterval(), std::nullopt);
+    EXPECT_EQ(model->rest().debugRestInterval(), std::nullopt);
 }
 
 } // namespace

@@ -25,17 +25,24 @@ protected:
         ProcessSampler::Sample sample = processSample(world.now, 2, {});
         sample.footprints = {{app("Browser"), topBytes}, {app("Editor"), 1000}};
         model->ingestProcesses(sample);
-        model->ingestVitals(MachineVitals(world.now, 16ULL << 30, 15ULL << 30, 0, 0, pressure, 0, 0));
+        model->ingestVitals(MachineVitals{.date = world.now,
+                                          .memoryTotal = 16ULL << 30,
+                                          .memoryUsed = 15ULL << 30,
+                                          .memoryCached = 0,
+                                          .swapUsed = 0,
+                                          .pressure = pressure,
+                                          .storageTotal = 0,
+                                          .storageFree = 0});
     }
 };
 
 TEST_F(AppModelFacesTest, ACoolDownWinsOverMomentaryFacesAndRestPhases) {
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     EXPECT_EQ(model->overlayState(), FaceState::tired);
     model->showMomentary(FaceState::grateful, 3);
     EXPECT_EQ(model->overlayState(), FaceState::grateful);
-    model->startCoolDown();
+    model->rest().startCoolDown();
     EXPECT_EQ(model->overlayState(), FaceState::coolingDown);
     world.advance(56);
     EXPECT_EQ(model->overlayState(), FaceState::wakeUpHappy);
@@ -45,10 +52,10 @@ TEST_F(AppModelFacesTest, ACoolDownWinsOverMomentaryFacesAndRestPhases) {
 
 TEST_F(AppModelFacesTest, ASnoozeShowsNoRestFaceButABrokenSamplerShowsConfusion) {
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
-    model->handleRestEvents(model->coach().snooze(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().snooze(), true);
     world.advance(3);
-    EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::snoozed);
     EXPECT_EQ(model->overlayState(), std::nullopt);
     model->setSimulatingSamplerFailure(true);
     EXPECT_EQ(model->overlayState(), FaceState::confused);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SamplingFakes.h"
+#include "TestApplication.h"
 #include "model/AppModel.h"
 #include "model/AppServices.h"
 #include "sampling/NotificationService.h"
@@ -23,18 +24,7 @@ namespace halvrick::fakes {
 
 using namespace std::chrono_literals;
 
-// One application object per test process: the one the test program made (the widget tests make a
-// QApplication before any test runs), else one made on first use.
-inline QCoreApplication& testApplication() {
-    if (QCoreApplication* existing = QCoreApplication::instance()) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "halvrick_model_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+using halvrick::testApplication;
 
 // The world the model reads: wall and monotonic clocks that move together, the user's input and
 // whereabouts, delayed tasks, the random picks, the environment and the log. Must outlive the model.
@@ -102,7 +92,7 @@ public:
 
     std::size_t pendingTasks() const { return tasks_.size(); }
 
-    AppModel::Services services();
+    AppServices services();
 
 private:
     struct Task {
@@ -195,9 +185,9 @@ inline bool FakeAppDirectory::quit(const AppKey& key, const std::vector<std::int
     return world_.quitSucceeds;
 }
 
-inline AppModel::Services FakeWorld::services() {
+inline AppServices FakeWorld::services() {
     testApplication();
-    AppModel::Services s;
+    AppServices s;
     s.appDirectory = std::make_unique<FakeAppDirectory>(*this);
     auto wall = [this] { return now; };
 
@@ -309,7 +299,7 @@ protected:
             spoken.push_back({text, face, duration});
         };
         model->onMenuFaceChange = [this](const PeaFace& face) { menuFaces.push_back(face); };
-        model->onRestPhaseChange = [this](RestPhase phase) { phases.push_back(phase); };
+        model->rest().onRestPhaseChange = [this](RestPhase phase) { phases.push_back(phase); };
     }
 
     std::vector<std::string> spokenTexts() const {

@@ -59,10 +59,10 @@ protected:
     void finish() {
         release();
         QDeadlineTimer deadline(5000);
-        while (model && model->isMeasuringFolders() && !deadline.hasExpired()) {
+        while (model && model->vitals().isMeasuringFolders() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        ASSERT_FALSE(model->isMeasuringFolders());
+        ASSERT_FALSE(model->vitals().isMeasuringFolders());
         open = std::promise<void>();
         gate = open.get_future().share();
         released = false;
@@ -83,62 +83,62 @@ protected:
 TEST_F(AppModelFoldersTest, MeasuredOnTheWorkerOnceAtATimeAndBookedOnTheMainThread) {
     // A fresh installation: opening the popover never measures.
     model->popoverWillOpen(false);
-    EXPECT_FALSE(model->isMeasuringFolders());
-    EXPECT_FALSE(model->hasMeasuredFoldersToday());
+    EXPECT_FALSE(model->vitals().isMeasuringFolders());
+    EXPECT_FALSE(model->vitals().hasMeasuredFoldersToday());
 
-    model->measureFoldersIfNeeded(world.now, false, false);
-    EXPECT_TRUE(model->isMeasuringFolders());
-    model->measureFoldersIfNeeded(world.now, true, false);
+    model->vitals().measureFoldersIfNeeded(world.now, false, false);
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
     finish();
 
     EXPECT_EQ(calls, 1);
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_THAT(model->folderSizesToday(),
+    EXPECT_THAT(model->vitals().folderSizesToday(),
                 ElementsAre(Pair("documents", 1'000'000'000), Pair("downloads", 3'000'000'000)));
-    EXPECT_TRUE(model->hasMeasuredFoldersToday());
-    EXPECT_THAT(model->folderDenied(), ElementsAre("desktop"));
-    EXPECT_TRUE(model->folderAccessDenied());
-    EXPECT_THAT(model->folderPartlyMeasured(), ElementsAre("documents"));
-    EXPECT_FALSE(model->vitals().isDirty());
+    EXPECT_TRUE(model->vitals().hasMeasuredFoldersToday());
+    EXPECT_THAT(model->vitals().folderDenied(), ElementsAre("desktop"));
+    EXPECT_TRUE(model->vitals().folderAccessDenied());
+    EXPECT_THAT(model->vitals().folderPartlyMeasured(), ElementsAre("documents"));
+    EXPECT_FALSE(model->vitals().store().isDirty());
     EXPECT_TRUE(QFile::exists(folder.filePath("vitals.json")));
-    EXPECT_THAT(model->folderComparisons(), IsEmpty());
+    EXPECT_THAT(model->vitals().folderComparisons(), IsEmpty());
     // Nothing earlier to compare with.
-    EXPECT_FALSE(model->storageMovedElsewhere());
+    EXPECT_FALSE(model->vitals().storageMovedElsewhere());
 }
 
 TEST_F(AppModelFoldersTest, ThePopoverMeasuresAgainOnlySixHoursLaterAndTheButtonAlways) {
-    model->measureFoldersIfNeeded(world.now, false, false);
+    model->vitals().measureFoldersIfNeeded(world.now, false, false);
     finish();
 
     world.advance(5 * 3600);
     model->popoverWillOpen(false);
-    EXPECT_FALSE(model->isMeasuringFolders());
-    model->measureFoldersIfNeeded(world.now, true, false);
-    EXPECT_TRUE(model->isMeasuringFolders());
+    EXPECT_FALSE(model->vitals().isMeasuringFolders());
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
     finish();
     EXPECT_EQ(calls, 2);
 
     world.advance(7 * 3600);
     result = {{{"downloads", 4'000'000'000}}, {}, {}};
     model->popoverWillOpen(false);
-    EXPECT_TRUE(model->isMeasuringFolders());
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
     finish();
     EXPECT_EQ(calls, 3);
-    EXPECT_FALSE(model->folderAccessDenied());
-    EXPECT_THAT(model->folderDenied(), IsEmpty());
-    EXPECT_THAT(model->folderPartlyMeasured(), IsEmpty());
+    EXPECT_FALSE(model->vitals().folderAccessDenied());
+    EXPECT_THAT(model->vitals().folderDenied(), IsEmpty());
+    EXPECT_THAT(model->vitals().folderPartlyMeasured(), IsEmpty());
 
     // The next day against this one: Downloads grew by a gigabyte.
     world.advance(24 * 3600);
     result = {{{"downloads", 5'000'000'000}}, {}, {}};
-    model->measureFoldersIfNeeded(world.now, true, false);
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
     finish();
-    ASSERT_EQ(model->folderGrowth().size(), 1u);
-    EXPECT_EQ(model->folderGrowth().front().id, "downloads");
+    ASSERT_EQ(model->vitals().folderGrowth().size(), 1u);
+    EXPECT_EQ(model->vitals().folderGrowth().front().id, "downloads");
 }
 
 TEST_F(AppModelFoldersTest, AModelGoneBeforeTheWalkEndsBooksNothing) {
-    model->measureFoldersIfNeeded(world.now, false, false);
+    model->vitals().measureFoldersIfNeeded(world.now, false, false);
     release();
     model.reset();
     QCoreApplication::processEvents();
@@ -161,7 +161,7 @@ TEST_F(AppModelFoldersTest, DestroyingTheModelStopsTheWalkItRunsAndTakesNoResult
         return result;
     };
     model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, std::move(services));
-    model->measureFoldersIfNeeded(world.now, true, false);
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
     ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
 
     model.reset();
@@ -256,20 +256,20 @@ protected:
 };
 
 TEST_F(AppModelFolderWalkTest, SweepsKeepTheirCadenceAndBookTheirTimeWhileAWalkRuns) {
-    model->measureFoldersIfNeeded(world.now, true, false);
-    ASSERT_TRUE(model->isMeasuringFolders());
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
+    ASSERT_TRUE(model->vitals().isMeasuringFolders());
     // The walk is under way on its worker before the first sweep is due.
     ASSERT_TRUE(walkStarted(1));
     // Well past the three intervals after which a late sweep only re-baselines.
     for (int held = 1; held <= 5; ++held) {
         ASSERT_TRUE(sweep()) << "sweep " << held << " waited for the walk";
         EXPECT_DOUBLE_EQ(hogSecondsToday(), 2.0 * held);
-        EXPECT_TRUE(model->isMeasuringFolders());
+        EXPECT_TRUE(model->vitals().isMeasuringFolders());
     }
     EXPECT_EQ(calls, 1);
 
     finish();
-    EXPECT_THAT(model->folderSizesToday(),
+    EXPECT_THAT(model->vitals().folderSizesToday(),
                 ElementsAre(Pair("documents", 1'000'000'000), Pair("downloads", 3'000'000'000)));
     ASSERT_TRUE(sweep());
     EXPECT_DOUBLE_EQ(hogSecondsToday(), 12.0);
@@ -286,19 +286,24 @@ protected:
     AppModelVitalsComparisonTest() { make(); }
 
     void snapshot(Date at, std::uint64_t storageFree) {
-        model->vitals().ledger().snapshots.push_back(
+        model->vitals().store().ledger().snapshots.push_back(
             VitalsSnapshot(at, 4ULL << 30, 0, MemoryPressure::normal, storageFree));
     }
 
     void machine(std::uint64_t storageFree) {
-        model->ingestVitals(
-            MachineVitals(world.now, 8ULL << 30, 4ULL << 30, 1ULL << 30, 0, MemoryPressure::normal,
-                          500'000'000'000, storageFree));
+        model->ingestVitals(MachineVitals{.date = world.now,
+                                          .memoryTotal = 8ULL << 30,
+                                          .memoryUsed = 4ULL << 30,
+                                          .memoryCached = 1ULL << 30,
+                                          .swapUsed = 0,
+                                          .pressure = MemoryPressure::normal,
+                                          .storageTotal = 500'000'000'000,
+                                          .storageFree = storageFree});
     }
 
     std::vector<std::string> ids() const {
         std::vector<std::string> result;
-        for (const VitalsComparison& row : model->vitalsComparisons(world.now)) {
+        for (const VitalsComparison& row : model->vitals().vitalsComparisons(world.now)) {
             result.push_back(row.id);
         }
         return result;
@@ -322,14 +327,14 @@ TEST_F(AppModelVitalsComparisonTest, StorageMovedElsewhereFromAQuarterGigabyteWh
         {250'000'000, true}, {249'999'999, false}, {0, false}};
     for (const auto& [drop, moved] : cases) {
         make();
-        VitalsLedger& ledger = model->vitals().ledger();
+        VitalsLedger& ledger = model->vitals().store().ledger();
         const Date yesterday = world.now - 86400;
         ledger.recordFolderSizes({{"downloads", 1'000'000'000}}, yesterday, world.calendar);
         ledger.recordFolderSizes({{"downloads", 1'000'000'000}}, world.now, world.calendar);
         snapshot(yesterday, free);
-        model->refreshFolders(world.now);
+        model->vitals().refreshFolders(world.now);
         machine(free - drop);
-        EXPECT_EQ(model->storageMovedElsewhere(), moved) << drop;
+        EXPECT_EQ(model->vitals().storageMovedElsewhere(), moved) << drop;
     }
 }
 

@@ -158,8 +158,14 @@ TEST_F(AppModelIngestTest, ProcessesAlreadyCreditedToApplicationsAreLeftOutOfThe
 
 MachineVitals vitalsAt(Date date, std::uint64_t storageFree, std::uint64_t swapUsed = 0,
                        MemoryPressure pressure = MemoryPressure::warning) {
-    return MachineVitals(date, 8ULL << 30, 4ULL << 30, 1ULL << 30, swapUsed, pressure, 500'000'000'000,
-                         storageFree);
+    return MachineVitals{.date = date,
+                         .memoryTotal = 8ULL << 30,
+                         .memoryUsed = 4ULL << 30,
+                         .memoryCached = 1ULL << 30,
+                         .swapUsed = swapUsed,
+                         .pressure = pressure,
+                         .storageTotal = 500'000'000'000,
+                         .storageFree = storageFree};
 }
 
 class AppModelVitalsTest : public ModelTest {
@@ -170,15 +176,15 @@ protected:
     }
 
     double warningSeconds() const {
-        const auto day = model->vitals().ledger().day(world.now, world.calendar);
+        const auto day = model->vitals().store().ledger().day(world.now, world.calendar);
         return day ? day->warningSeconds : -1;
     }
 };
 
 TEST_F(AppModelVitalsTest, TheMachineSamplerFeedsTheModelFromTheStart) {
     model->start();
-    ASSERT_TRUE(model->machine());
-    EXPECT_EQ(model->machine()->memoryTotal, 8ULL << 30);
+    ASSERT_TRUE(model->vitals().machine());
+    EXPECT_EQ(model->vitals().machine()->memoryTotal, 8ULL << 30);
     EXPECT_EQ(world.machineTimer->interval, 5);
 }
 
@@ -188,7 +194,7 @@ TEST_F(AppModelVitalsTest, TheFirstSampleRecordsNoPressureTimeAndTheNextRecordsT
     world.advance(5);
     model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
     EXPECT_EQ(warningSeconds(), 5);
-    EXPECT_EQ(model->machine()->date, world.now);
+    EXPECT_EQ(model->vitals().machine()->date, world.now);
 }
 
 TEST_F(AppModelVitalsTest, EveryEventOfASampleIsRecordedAndLoggedBeforeTheSummary) {
@@ -197,7 +203,7 @@ TEST_F(AppModelVitalsTest, EveryEventOfASampleIsRecordedAndLoggedBeforeTheSummar
     world.advance(5);
     model->ingestVitals(vitalsAt(world.now, 205'000'000'000, 600'000'000, MemoryPressure::normal));
 
-    const std::vector<VitalsEvent>& events = model->vitals().ledger().events;
+    const std::vector<VitalsEvent>& events = model->vitals().store().ledger().events;
     ASSERT_EQ(events.size(), 2U);
     EXPECT_EQ(events[0].kind, VitalsEventKind::storageFreed(5'000'000'000));
     EXPECT_EQ(events[1].kind, VitalsEventKind::swapStarted(600'000'000));
@@ -240,7 +246,7 @@ TEST_F(AppModelVitalsTest, LedgerFiguresOutOfRangeAreLoggedOnceAtLoad) {
 
     // Once saved, the files hold the figures as they were used, and the next launch has nothing to say.
     model->stats().save();
-    model->vitals().save();
+    model->vitals().store().save();
     world.logLines.clear();
     make();
     EXPECT_THAT(world.logLines, IsEmpty());
@@ -251,18 +257,18 @@ TEST_F(AppModelVitalsTest, EventsSaveTheLedgerAtMostOncePerMinute) {
     world.dataFolder = folder.path();
     make();
     model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
-    const auto firstSave = model->vitals().lastSave();
+    const auto firstSave = model->vitals().store().lastSave();
     ASSERT_TRUE(firstSave);
 
     world.advance(5);
     model->ingestVitals(vitalsAt(world.now, 205'000'000'000, 600'000'000));
-    EXPECT_EQ(model->vitals().lastSave(), firstSave);
-    EXPECT_TRUE(model->vitals().isDirty());
+    EXPECT_EQ(model->vitals().store().lastSave(), firstSave);
+    EXPECT_TRUE(model->vitals().store().isDirty());
 
     world.advance(60);
     model->ingestVitals(vitalsAt(world.now, 195'000'000'000, 600'000'000));
-    EXPECT_NE(model->vitals().lastSave(), firstSave);
-    EXPECT_FALSE(model->vitals().isDirty());
+    EXPECT_NE(model->vitals().store().lastSave(), firstSave);
+    EXPECT_FALSE(model->vitals().store().isDirty());
 }
 
 TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
@@ -274,13 +280,13 @@ TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
     world.advance(5);
     model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
     ASSERT_FALSE(model->stats().ledger().days.empty());
-    ASSERT_TRUE(model->vitals().isDirty());
+    ASSERT_TRUE(model->vitals().store().isDirty());
 
     model->resetStats();
     EXPECT_TRUE(model->stats().ledger().days.empty());
-    EXPECT_TRUE(model->vitals().ledger().days.empty());
+    EXPECT_TRUE(model->vitals().store().ledger().days.empty());
     EXPECT_FALSE(model->stats().isDirty());
-    EXPECT_FALSE(model->vitals().isDirty());
+    EXPECT_FALSE(model->vitals().store().isDirty());
     for (const char* name : {"/stats.json", "/vitals.json"}) {
         QFile file(folder.path() + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;

@@ -28,7 +28,7 @@ protected:
     // One quiet tick a second; counts the seconds the ledger should book as active.
     void work(int seconds) {
         for (int i = 0; i < seconds; ++i) {
-            if (isWorking(model->restPhase()) && ticked) {
+            if (isWorking(model->rest().restPhase()) && ticked) {
                 ++expectedActive;
             }
             tick(5);
@@ -40,7 +40,7 @@ protected:
     int workUntil(RestPhase phase, int limit) {
         for (int i = 1; i <= limit; ++i) {
             work(1);
-            if (model->restPhase() == phase) {
+            if (model->rest().restPhase() == phase) {
                 return i;
             }
         }
@@ -70,8 +70,8 @@ TEST_F(AppModelRestTest, AnHourOfWorkWithAPromptASnoozeAndATakenBreak) {
     EXPECT_EQ(menuFaces.back(), model->menuBarFace());
 
     // Not now: fifteen more minutes.
-    model->handleRestEvents(model->coach().snooze(), true);
-    EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
+    model->rest().handleRestEvents(model->rest().coach().snooze(), true);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::snoozed);
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
     EXPECT_EQ(model->momentaryFace(), FaceState::snoozed);
     ASSERT_FALSE(spoken.empty());
@@ -85,22 +85,22 @@ TEST_F(AppModelRestTest, AnHourOfWorkWithAPromptASnoozeAndATakenBreak) {
     EXPECT_EQ(today().promptsShown, 2);
 
     // The break: hands off the keyboard for two minutes.
-    model->handleRestEvents(model->coach().acceptRest(), true);
-    EXPECT_EQ(model->restPhase(), RestPhase::resting);
-    EXPECT_EQ(model->restRemaining(), 120);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), true);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::resting);
+    EXPECT_EQ(model->rest().restRemaining(), 120);
     EXPECT_EQ(model->menuBarFace(), model->styled(face(FaceState::napping, HeatState::chill)));
     world.typing = false;
     work(60);
-    EXPECT_NEAR(*model->restRemaining(), 60, 1e-6);
+    EXPECT_NEAR(*model->rest().restRemaining(), 60, 1e-6);
     EXPECT_EQ(workUntil(RestPhase::breakTaken, 100), 60);
-    EXPECT_EQ(model->restRemaining(), std::nullopt);
+    EXPECT_EQ(model->rest().restRemaining(), std::nullopt);
     EXPECT_EQ(today().breaksTaken, 1);
     EXPECT_NEAR(today().longestStretchSeconds, 3601 + 900, 2);
 
     // Back at the keyboard, rested.
     world.typing = true;
     work(1);
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
     EXPECT_EQ(model->momentaryFace(), FaceState::wakeUpHappy);
     EXPECT_EQ(spoken.back().text, "Ahh. Much better. Thank you.");
     EXPECT_EQ(spoken.back().face, PeaFace::rest(RestFace::wakeUp, HeatState::chill));
@@ -120,11 +120,11 @@ TEST_F(AppModelRestTest, AnHourOfWorkWithAPromptASnoozeAndATakenBreak) {
 
 TEST_F(AppModelRestTest, LeavingEndsTheStretchAndComingBackWakesThePea) {
     work(600);
-    ASSERT_EQ(model->restPhase(), RestPhase::active);
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::active);
 
     world.typing = false;
     world.presenceSignal(true);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_NEAR(today().longestStretchSeconds, 600, 1);
     work(5);
     EXPECT_TRUE(model->isDozing());
@@ -135,7 +135,7 @@ TEST_F(AppModelRestTest, LeavingEndsTheStretchAndComingBackWakesThePea) {
     EXPECT_EQ(model->momentaryFace(), FaceState::wakingUp);
     work(1);
     EXPECT_FALSE(model->isDozing());
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
     EXPECT_EQ(model->menuBarFace(), model->styled(face(FaceState::wakingUp, HeatState::chill)));
     work(1);
     EXPECT_EQ(model->momentaryFace(), std::nullopt);
@@ -148,34 +148,34 @@ TEST_F(AppModelRestTest, StayingAwayFromTheKeyboardDozesOnceTheStretchIsOver) {
     work(299);
     EXPECT_FALSE(model->isDozing());
     work(2);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_TRUE(model->isDozing());
 }
 
 TEST_F(AppModelRestTest, LosingPresenceDuringACoolDownEndsItWithoutABreak) {
     work(10);
-    model->startCoolDown();
-    ASSERT_TRUE(model->coolDown());
+    model->rest().startCoolDown();
+    ASSERT_TRUE(model->rest().coolDown());
     world.presenceSignal(true);
-    EXPECT_EQ(model->coolDown(), std::nullopt);
+    EXPECT_EQ(model->rest().coolDown(), std::nullopt);
     EXPECT_EQ(today().breaksTaken, 0);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
 }
 
 TEST_F(AppModelRestTest, ASnoozeIsAlwaysSpokenButADismissalOnlyWhenAsked) {
-    model->handleRestEvents({RestEvent::snoozed()}, false);
+    model->rest().handleRestEvents({RestEvent::snoozed()}, false);
     EXPECT_THAT(spokenTexts(), ElementsAre("Fine. 15 more minutes. I'm counting."));
-    model->handleRestEvents({RestEvent::dismissed()}, false);
+    model->rest().handleRestEvents({RestEvent::dismissed()}, false);
     EXPECT_EQ(spoken.size(), 1U);
     settings->setPersonality(Personality::deadpan);
-    model->handleRestEvents({RestEvent::dismissed()}, true);
+    model->rest().handleRestEvents({RestEvent::dismissed()}, true);
     EXPECT_EQ(spoken.back().text, "Okay. Later.");
     EXPECT_EQ(spoken.back().face, PeaFace::rest(RestFace::snoozed, HeatState::chill));
 }
 
 TEST_F(AppModelRestTest, EventsOfOneCallAreHandledInOrderAndTheLastLineStays) {
     world.picks = {2, 1};
-    model->handleRestEvents({RestEvent::sideEye(), RestEvent::restAbandoned()}, true);
+    model->rest().handleRestEvents({RestEvent::sideEye(), RestEvent::restAbandoned()}, true);
     EXPECT_THAT(spokenTexts(),
                 ElementsAre("Hands off. We're on a break.", "That was more of a typing break. Next time?"));
     EXPECT_EQ(spoken.back().duration, 5);
@@ -185,11 +185,11 @@ TEST_F(AppModelRestTest, EventsOfOneCallAreHandledInOrderAndTheLastLineStays) {
 
 TEST_F(AppModelRestTest, TheRemainingRestIsRepublishedEvenWhenThePhaseStays) {
     int changes = 0;
-    QObject::connect(model.get(), &AppModel::restRemainingChanged, [&] { ++changes; });
+    QObject::connect(&model->rest(), &RestModel::restRemainingChanged, [&] { ++changes; });
     int phaseChanges = 0;
-    QObject::connect(model.get(), &AppModel::restPhaseChanged, [&] { ++phaseChanges; });
-    model->handleRestEvents({}, true);
-    model->handleRestEvents({}, true);
+    QObject::connect(&model->rest(), &RestModel::restPhaseChanged, [&] { ++phaseChanges; });
+    model->rest().handleRestEvents({}, true);
+    model->rest().handleRestEvents({}, true);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(phaseChanges, 0);
     EXPECT_THAT(phases, IsEmpty());
@@ -198,10 +198,10 @@ TEST_F(AppModelRestTest, TheRemainingRestIsRepublishedEvenWhenThePhaseStays) {
 TEST_F(AppModelRestTest, OnlyLeavingThePromptTakesItsNotificationAway) {
     settings->setNotificationsEnabled(true);
     work(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     EXPECT_EQ(notifier.sent.size(), 1U);
     EXPECT_THAT(notifier.removed, IsEmpty());
-    model->handleRestEvents(model->coach().acceptRest(), true);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), true);
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
 }
 
@@ -209,15 +209,15 @@ TEST_F(AppModelRestTest, OnlyLeavingThePromptTakesItsNotificationAway) {
 // it is still due, and only with the switch on.
 TEST_F(AppModelRestTest, APromptIsPostedAgainOnlyWhileDue) {
     work(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
-    model->repostRestPrompt();
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    model->rest().repostRestPrompt();
     EXPECT_THAT(notifier.sent, IsEmpty()) << "switch off";
 
     settings->setNotificationsEnabled(true);
-    model->repostRestPrompt();
+    model->rest().repostRestPrompt();
     EXPECT_THAT(notifier.sent, ElementsAre(Pair("rest-prompt", testing::_)));
-    model->handleRestEvents(model->coach().snooze(), true);
-    model->repostRestPrompt();
+    model->rest().handleRestEvents(model->rest().coach().snooze(), true);
+    model->rest().repostRestPrompt();
     EXPECT_EQ(notifier.sent.size(), 1u) << "answered";
     EXPECT_EQ(today().promptsShown, 1) << "booked once";
 }
@@ -227,9 +227,9 @@ TEST_F(AppModelRestTest, WithoutAnIdentityNoNotificationIsPostedOrRemoved) {
     make();
     settings->setNotificationsEnabled(true);
     tick(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
-    model->handleRestEvents(model->coach().acceptRest(), true);
-    EXPECT_EQ(model->restPhase(), RestPhase::resting);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), true);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::resting);
     EXPECT_THAT(notifier.sent, IsEmpty());
     EXPECT_THAT(notifier.removed, IsEmpty());
     EXPECT_EQ(today().promptsShown, 1);
@@ -237,7 +237,7 @@ TEST_F(AppModelRestTest, WithoutAnIdentityNoNotificationIsPostedOrRemoved) {
 
 TEST_F(AppModelRestTest, WithNotificationsOffThePromptIsOnlyBooked) {
     work(5);
-    model->handleRestEvents(model->coach().promptNow(), true);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     EXPECT_THAT(notifier.sent, IsEmpty());
     EXPECT_EQ(today().promptsShown, 1);
 }

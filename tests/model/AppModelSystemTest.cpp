@@ -19,8 +19,8 @@ TEST(AppModelSystemTest, TheRealMachineStartsAndReportsItsVitalsAtOnce) {
     AppModel model(Config::defaults(), settings, notifier, std::move(services));
 
     model.start();
-    ASSERT_TRUE(model.machine());
-    EXPECT_GT(model.machine()->memoryTotal, 0U);
+    ASSERT_TRUE(model.vitals().machine());
+    EXPECT_GT(model.vitals().machine()->memoryTotal, 0U);
     EXPECT_EQ(model.stats().fileURL(), folder.path() + "/stats.json");
     EXPECT_FALSE(model.samplingFailed());
     model.popoverWillOpen(false);

@@ -56,14 +56,14 @@ TEST_F(AppModelTickTest, AWallClockJumpAheadCountsNoActiveTime) {
     for (int i = 0; i < 10; ++i) {
         tick(0);
     }
-    ASSERT_EQ(model->restPhase(), RestPhase::active);
-    const double before = model->coach().activeElapsed();
+    ASSERT_EQ(model->rest().restPhase(), RestPhase::active);
+    const double before = model->rest().coach().activeElapsed();
 
     world.now = world.now + 7200;
     world.lastInput = world.now;
     tick(0);
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
-    EXPECT_EQ(model->coach().activeElapsed(), before + 1);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
+    EXPECT_EQ(model->rest().coach().activeElapsed(), before + 1);
     EXPECT_THAT(model->debugReadout(), testing::EndsWith("rest active 0/60 min"));
 }
 
@@ -113,9 +113,9 @@ TEST_F(AppModelTickTest, ALongHotStretchOffersABreakOnceTheHeatHasLastedTwentyMi
     for (int i = 0; i < 1200; ++i) {
         tick(95);
     }
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
     tick(95);
-    EXPECT_EQ(model->restPhase(), RestPhase::prompting);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::prompting);
     EXPECT_EQ(model->stats().ledger().days.begin()->second.promptsShown, 1);
 }
 
@@ -124,15 +124,15 @@ TEST_F(AppModelTickTest, HeatBreaksSwitchedOffForgetTheHotStretch) {
     for (int i = 0; i < 600; ++i) {
         tick(95);
     }
-    ASSERT_TRUE(model->heatBreak().hotSince());
+    ASSERT_TRUE(model->rest().heatBreak().hotSince());
     settings->setHeatBreakEnabled(false);
     tick(95);
-    EXPECT_EQ(model->heatBreak().hotSince(), std::nullopt);
+    EXPECT_EQ(model->rest().heatBreak().hotSince(), std::nullopt);
     settings->setHeatBreakEnabled(true);
     for (int i = 0; i < 700; ++i) {
         tick(95);
     }
-    EXPECT_EQ(model->restPhase(), RestPhase::active);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active);
 }
 
 TEST_F(AppModelTickTest, AForcedMeltdownDrivesTheHeadsUpAndHeatBreakButBooksNoHeat) {
@@ -144,7 +144,7 @@ TEST_F(AppModelTickTest, AForcedMeltdownDrivesTheHeadsUpAndHeatBreakButBooksNoHe
         tick(0);
     }
     EXPECT_THAT(spokenTexts(), ElementsAre("0% busy and I'm melting. Lots of little things at once 🫠"));
-    EXPECT_TRUE(model->heatBreak().hotSince());
+    EXPECT_TRUE(model->rest().heatBreak().hotSince());
     EXPECT_EQ(meltdownSeconds(), 0);
 }
 
@@ -215,24 +215,24 @@ TEST_F(AppModelTickTest, TheRestIntervalFollowsTheSettingWithinItsBoundsUnlessTh
     for (const Case c : {Case{0, 60}, Case{45, 2700}, Case{1000, 28800}}) {
         world.defaults->setInt("restIntervalMinutes", c.minutes);
         make();
-        EXPECT_EQ(model->coach().config().restInterval, c.seconds) << c.minutes;
+        EXPECT_EQ(model->rest().coach().config().restInterval, c.seconds) << c.minutes;
         // Taken as it changes, not on the next tick.
         settings->setRestIntervalMinutes(30);
-        EXPECT_EQ(model->coach().config().restInterval, 1800) << c.minutes;
+        EXPECT_EQ(model->rest().coach().config().restInterval, 1800) << c.minutes;
         tick(5);
-        EXPECT_EQ(model->coach().config().restInterval, 1800) << c.minutes;
+        EXPECT_EQ(model->rest().coach().config().restInterval, 1800) << c.minutes;
     }
 
     world.environment["HALVRICK_REST_MINUTES"] = "0.5";
     make();
-    EXPECT_EQ(model->coach().config().restInterval, 30);
+    EXPECT_EQ(model->rest().coach().config().restInterval, 30);
     settings->setRestIntervalMinutes(45);
     tick(5);
-    EXPECT_EQ(model->coach().config().restInterval, 30);
+    EXPECT_EQ(model->rest().coach().config().restInterval, 30);
     for (int i = 0; i < 31; ++i) {
         tick(5);
     }
-    EXPECT_EQ(model->restPhase(), RestPhase::prompting);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::prompting);
 }
 
 TEST_F(AppModelTickTest, AChangedVoiceRedrawsTheLineAndTheFaceOnce) {
@@ -276,7 +276,7 @@ TEST_F(AppModelTickTest, ANewModelStartsChillWithARandomChillLineAndNobodyToBlam
     EXPECT_EQ(model->line(), Copy::heatLines(HeatState::chill, Personality::dramatic)[3]);
     EXPECT_EQ(model->blame().blameLine(), "Nobody's bothering me right now.");
     EXPECT_EQ(model->state(), HeatState::chill);
-    EXPECT_EQ(model->restPhase(), RestPhase::idle);
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
     EXPECT_EQ(model->activeChallenge(), std::nullopt);
 }
 

@@ -259,6 +259,20 @@ TEST(CopyVoiceTest, RestPromptInEveryVoice) {
         "okay okay we've been going for 50 minutes. my little pea brain is fried. two minutes? please?");
 }
 
+// Each reply is drawn from its voice's list: an empty list would leave the bubble without a word.
+TEST(CopyVoiceTest, EveryVoiceHasItsOwnRestReplies) {
+    for (const P p : allPersonalities) {
+        for (const auto lines :
+             {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
+            EXPECT_FALSE(lines(p).empty()) << toString(p);
+        }
+    }
+    EXPECT_EQ(Copy::restSnoozed(P::deadpan), "Fifteen minutes. Fine.");
+    EXPECT_EQ(Copy::restDismissed(P::gremlin), "okay. i'm disappointed. deeply. (later.)");
+    EXPECT_EQ(Copy::restRestedLines(P::dramatic).back(), "Refreshed! Let's absolutely GO.");
+    EXPECT_NE(Copy::restAbandonedLines(P::mild), Copy::restAbandonedLines(P::deadpan));
+}
+
 TEST(CopyVoiceTest, RoastHeadlines) {
     struct Row {
         P personality;
@@ -311,6 +325,14 @@ TEST(CopyVoiceTest, NoVoiceLineNamesTheOtherPlatform) {
         texts.push_back(Copy::blameLine(AppKey::system(), p, [](std::size_t) { return 0; }));
         texts.push_back(Copy::memoryBlameLine({"x", "x", 1}, p));
         texts.push_back(Copy::restPrompt(3600, p));
+        texts.push_back(Copy::restSnoozed(p));
+        texts.push_back(Copy::restDismissed(p));
+        for (const auto lines :
+             {&Copy::restSideEyeLines, &Copy::restAbandonedLines, &Copy::restRestedLines}) {
+            const std::vector<std::string> voiced = lines(p);
+            texts.insert(texts.end(), voiced.begin(), voiced.end());
+        }
+        texts.push_back(Copy::pokeReply(p));
     }
     texts.push_back(Copy::roastSubhead(50));
     for (const std::string& text : texts) {

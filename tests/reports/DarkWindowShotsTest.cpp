@@ -78,7 +78,7 @@ TEST_F(DarkVitalsShotsTest, VitalsAtItsMinimumSizeWithAHostileName) {
     sample.footprints[fakes::app(hostileName)] = 9ull << 30;
     sample.footprints[fakes::app("Firefox")] = 3ull << 30;
     model->ingestProcesses(sample);
-    model->refreshFolders(world.now);
+    model->vitals().refreshFolders(world.now);
     settle();
     keep(*top, "vitals");
     QWidget* content = view->widget();

@@ -55,10 +55,10 @@ protected:
 
     void finishMeasuring() {
         QDeadlineTimer deadline(5000);
-        while (model->isMeasuringFolders() && !deadline.hasExpired()) {
+        while (model->vitals().isMeasuringFolders() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        ASSERT_FALSE(model->isMeasuringFolders());
+        ASSERT_FALSE(model->vitals().isMeasuringFolders());
         settle();
     }
 
@@ -68,7 +68,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             ledger().recordFolderSizes(days[i], daysAgo(count - 1 - i, 8), world.calendar);
         }
-        model->refreshFolders(world.now);
+        model->vitals().refreshFolders(world.now);
         settle();
     }
 
@@ -93,7 +93,7 @@ TEST_F(VitalsFolderSectionTest, WaitingThenMeasuringThenRows) {
     EXPECT_FALSE(shown(section().access()));
 
     section().measureNow().click();
-    EXPECT_TRUE(model->isMeasuringFolders());
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
     settle();
     EXPECT_EQ(section().state(), State::measuring);
     EXPECT_TRUE(shown(section().measuringLine()));
@@ -155,7 +155,7 @@ TEST_F(VitalsFolderSectionTest, ASizeRecordedTodayWinsOverALaterRefusal) {
     section().measureNow().click();
     release();
     finishMeasuring();
-    EXPECT_EQ(model->folderDenied().count("desktop"), 1u);
+    EXPECT_EQ(model->vitals().folderDenied().count("desktop"), 1u);
     EXPECT_EQ(row(1).sizes->text(), "2.0 MB");
     EXPECT_TRUE(shown(*row(1).firstReading));
 }
@@ -194,7 +194,7 @@ TEST_F(VitalsFolderSectionTest, AWeekOfGrowthShowsChangesSparklinesAndTheWeekSum
 
 TEST_F(VitalsFolderSectionTest, WaitingWithEarlierSizesSaysNoFolderMoved) {
     ledger().recordFolderSizes({{"downloads", 1'000'000'000}}, daysAgo(2), world.calendar);
-    model->refreshFolders(world.now);
+    model->vitals().refreshFolders(world.now);
     settle();
     EXPECT_EQ(section().state(), State::waiting);
     EXPECT_EQ(section().waitingNote().text(), "No folder moved by more than 250 MB.");
@@ -204,7 +204,7 @@ TEST_F(VitalsFolderSectionTest, WaitingWithEarlierSizesSaysNoFolderMoved) {
 TEST_F(VitalsFolderSectionTest, FreeSpaceThatMovedElsewhereIsExplained) {
     ledger().snapshots = {VitalsSnapshot(world.now - 86400, 6ull << 30, 0, MemoryPressure::normal, 205'000'000'000)};
     measuredDays({{{"downloads", 1'000'000'000}}, {{"downloads", 1'010'000'000}}});
-    ASSERT_TRUE(model->storageMovedElsewhere());
+    ASSERT_TRUE(model->vitals().storageMovedElsewhere());
     EXPECT_TRUE(shown(section().rowNote()));
     EXPECT_EQ(section().rowNote().text(), "These folders barely moved. The change is elsewhere on the disk — "
                                           "caches, app data, or files outside them.");

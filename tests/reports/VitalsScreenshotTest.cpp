@@ -63,8 +63,14 @@ TEST_F(VitalsScreenshotTest, AWeekOfFolderGrowthEventsAndAppPeaks) {
 
     VitalsView* view = nullptr;
     const auto top = window(&view);
-    model->ingestVitals(MachineVitals(world.now, 16ull << 30, 11ull << 30, 3ull << 30, 512ull << 20,
-                                      MemoryPressure::warning, 1'000'000'000'000, 92'000'000'000));
+    model->ingestVitals(MachineVitals{.date = world.now,
+                                      .memoryTotal = 16ull << 30,
+                                      .memoryUsed = 11ull << 30,
+                                      .memoryCached = 3ull << 30,
+                                      .swapUsed = 512ull << 20,
+                                      .pressure = MemoryPressure::warning,
+                                      .storageTotal = 1'000'000'000'000,
+                                      .storageFree = 92'000'000'000});
     ProcessSampler::Sample sample;
     sample.time = world.now;
     sample.interval = 2;
@@ -74,7 +80,7 @@ TEST_F(VitalsScreenshotTest, AWeekOfFolderGrowthEventsAndAppPeaks) {
         sample.footprints[fakes::app(name)] = bytes;
     }
     model->ingestProcesses(sample);
-    model->refreshFolders(world.now);
+    model->vitals().refreshFolders(world.now);
     settle();
     shoot(*view, *top, "vitals-fixture-week");
 }
@@ -89,12 +95,13 @@ TEST_F(VitalsScreenshotTest, ThisMachineLive) {
     services.dataFolder = std::nullopt;
     AppModel live(Config::defaults(), *settings, notifier, std::move(services));
     live.start();
-    VitalsWindowController controller(live);
+    VitalsWindowController controller(live.vitals(), live.blame());
     controller.show();
     QWidget& window = *controller.window();
     window.resize(560, 520);
     QDeadlineTimer deadline(15000);
-    while ((!live.machine() || live.blame().memoryApps().empty() || live.isMeasuringFolders()) &&
+    while ((!live.vitals().machine() || live.blame().memoryApps().empty() ||
+            live.vitals().isMeasuringFolders()) &&
            !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }

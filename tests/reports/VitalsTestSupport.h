@@ -43,7 +43,7 @@ protected:
         auto made = std::make_unique<QWidget>();
         made->setAttribute(Qt::WA_DontShowOnScreen);
         made->resize(560, 520);
-        *view = new VitalsView(*model, environment(), made.get());
+        *view = new VitalsView(model->vitals(), model->blame(), environment(), made.get());
         (*view)->setGeometry(0, 0, 560, 520);
         made->show();
         QCoreApplication::processEvents();
@@ -53,8 +53,14 @@ protected:
     MachineVitals vitals(std::uint64_t memoryUsed = 6ull << 30, std::uint64_t swap = 0,
                          MemoryPressure pressure = MemoryPressure::normal, std::uint64_t storageTotal = 500'000'000'000,
                          std::uint64_t storageFree = 200'000'000'000, std::uint64_t memoryTotal = 16ull << 30) {
-        return MachineVitals(world.now, memoryTotal, memoryUsed, 2ull << 30, swap, pressure, storageTotal,
-                             storageFree);
+        return MachineVitals{.date = world.now,
+                             .memoryTotal = memoryTotal,
+                             .memoryUsed = memoryUsed,
+                             .memoryCached = 2ull << 30,
+                             .swapUsed = swap,
+                             .pressure = pressure,
+                             .storageTotal = storageTotal,
+                             .storageFree = storageFree};
     }
 
     // Delivers what the model published on the next turn of the event loop.
@@ -63,7 +69,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    VitalsLedger& ledger() { return model->vitals().ledger(); }
+    VitalsLedger& ledger() { return model->vitals().store().ledger(); }
     Date daysAgo(int days, int hour = 9) {
         const DateComponents c = world.calendar.components(world.calendar.addingDays(-days, world.now));
         return world.calendar.date(c.year, c.month, c.day, hour);

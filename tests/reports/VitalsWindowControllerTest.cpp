@@ -12,14 +12,14 @@ class VitalsWindowControllerTest : public VitalsTest {
 protected:
     void TearDown() override {
         QDeadlineTimer deadline(5000);
-        while (model->isMeasuringFolders() && !deadline.hasExpired()) {
+        while (model->vitals().isMeasuringFolders() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
     }
 };
 
 TEST_F(VitalsWindowControllerTest, MadeOnFirstShowThenAFreshViewOnEveryShowWithoutMovingTheWindow) {
-    VitalsWindowController controller(*model, environment());
+    VitalsWindowController controller(model->vitals(), model->blame(), environment());
     EXPECT_EQ(controller.window(), nullptr);
 
     controller.show();
@@ -32,7 +32,7 @@ TEST_F(VitalsWindowControllerTest, MadeOnFirstShowThenAFreshViewOnEveryShowWitho
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window->isVisible());
     // Coming on screen measures the folders: nothing was ever measured.
-    EXPECT_TRUE(model->isMeasuringFolders());
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
     QPointer<VitalsView> first = controller.view();
     ASSERT_TRUE(first);
 
@@ -53,17 +53,17 @@ TEST_F(VitalsWindowControllerTest, MadeOnFirstShowThenAFreshViewOnEveryShowWitho
 
 TEST_F(VitalsWindowControllerTest, ARecentMeasurementIsNotRepeatedOnShow) {
     ledger().recordFolderSizes({{"downloads", 1}}, world.now - 3600, world.calendar);
-    VitalsWindowController controller(*model, environment());
+    VitalsWindowController controller(model->vitals(), model->blame(), environment());
     controller.show();
-    EXPECT_FALSE(model->isMeasuringFolders());
+    EXPECT_FALSE(model->vitals().isMeasuringFolders());
     // The figures were refreshed all the same.
-    EXPECT_TRUE(model->folderComparisons().empty());
-    EXPECT_TRUE(model->hasMeasuredFoldersToday());
+    EXPECT_TRUE(model->vitals().folderComparisons().empty());
+    EXPECT_TRUE(model->vitals().hasMeasuredFoldersToday());
 }
 
 TEST_F(VitalsWindowControllerTest, AScreenReaderCanReadTheWholeWindow) {
     accessibletree::activate();
-    VitalsWindowController controller(*model, environment());
+    VitalsWindowController controller(model->vitals(), model->blame(), environment());
     controller.show();
     accessibletree::expectReadable(*controller.window());
 }

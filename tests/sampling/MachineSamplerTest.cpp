@@ -43,8 +43,14 @@ protected:
 TEST_F(MachineSamplerTest, StartSamplesAtOnceThenOnTheTimer) {
     sampler->start(5);
     ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(samples[0],
-              MachineVitals(wall, 16'000, 4'000, 2'000, 300, MemoryPressure::normal, 1'000'000, 250'000));
+    EXPECT_EQ(samples[0], (MachineVitals{.date = wall,
+                                         .memoryTotal = 16'000,
+                                         .memoryUsed = 4'000,
+                                         .memoryCached = 2'000,
+                                         .swapUsed = 300,
+                                         .pressure = MemoryPressure::normal,
+                                         .storageTotal = 1'000'000,
+                                         .storageFree = 250'000}));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval, 5.0);
 

@@ -1,6 +1,7 @@
 #include "sampling/SystemBreakdownSampler.h"
 
 #include "QtTestSupport.h"
+#include "SamplingFakes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 
 namespace halvrick {
 namespace {
+
+using fakes::ManualTimer;
 
 using Result = SystemBreakdownSampler::Result;
 
@@ -62,30 +65,6 @@ private:
     std::deque<std::optional<std::vector<PSRow>>> script_;
 };
 
-class FakeTimer : public RepeatingTimer {
-public:
-    void start(double seconds, std::function<void()> onFire) override {
-        ++starts;
-        interval = seconds;
-        onFire_ = std::move(onFire);
-        active_ = true;
-    }
-    void stop() override { active_ = false; }
-    bool isActive() const override { return active_; }
-    void fire() {
-        if (active_) {
-            onFire_();
-        }
-    }
-
-    int starts = 0;
-    double interval = 0;
-
-private:
-    std::function<void()> onFire_;
-    bool active_ = false;
-};
-
 const std::vector<PSRow> someRows = {{1, 4.0, "systemd"}, {12, 0.05, "kworker/0:1-events"}};
 const Date listingTime = Date::since1970(1'700'000'000);
 
@@ -95,7 +74,7 @@ protected:
     void makeSampler(std::deque<std::optional<std::vector<PSRow>>> script,
                      std::vector<double> cpuReadings = {}) {
         runner = std::make_shared<ScriptedRunner>(std::move(script));
-        auto fakeTimer = std::make_unique<FakeTimer>();
+        auto fakeTimer = std::make_unique<ManualTimer>();
         timer = fakeTimer.get();
         readings = std::move(cpuReadings);
         sampler = std::make_unique<SystemBreakdownSampler>(
@@ -127,7 +106,7 @@ protected:
     QCoreApplication& app = testApplication();
     WorkerQueue queue;
     std::shared_ptr<ScriptedRunner> runner;
-    FakeTimer* timer = nullptr;
+    ManualTimer* timer = nullptr;
     std::vector<double> readings;
     std::atomic<std::size_t> nextReading = 0;
     std::unique_ptr<SystemBreakdownSampler> sampler;

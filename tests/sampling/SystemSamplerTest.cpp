@@ -1,5 +1,7 @@
 #include "sampling/SystemSampler.h"
 
+#include "SamplingFakes.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -12,27 +14,9 @@
 namespace halvrick {
 namespace {
 
+using fakes::ManualTimer;
+
 using Ticks = HostCPU::Ticks;
-
-class FakeTimer : public RepeatingTimer {
-public:
-    void start(double seconds, std::function<void()> onFire) override {
-        interval = seconds;
-        callback = std::move(onFire);
-        active = true;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-
-    void fire() {
-        ASSERT_TRUE(active);
-        callback();
-    }
-
-    double interval = 0;
-    bool active = false;
-    std::function<void()> callback;
-};
 
 class FakeTickReader : public TickReader {
 public:
@@ -72,8 +56,8 @@ void PrintTo(const Sample& s, std::ostream* os) {
 struct Rig {
     FakeTickReader* ticks = new FakeTickReader;
     FakeThermalSource* thermal = new FakeThermalSource;
-    FakeTimer* timer = new FakeTimer;
-    FakeTimer* thermalTimer = new FakeTimer;
+    ManualTimer* timer = new ManualTimer;
+    ManualTimer* thermalTimer = new ManualTimer;
     Date now = Date::since1970(1'700'000'000);
     SystemSampler sampler{std::unique_ptr<TickReader>(ticks), std::unique_ptr<ThermalSource>(thermal),
                           std::unique_ptr<RepeatingTimer>(timer),
@@ -101,9 +85,9 @@ TEST(SystemSamplerTest, StartReadsTheBaselineAndReportsOnlyHealth) {
         rig.sampler.start(1);
         EXPECT_EQ(rig.health, std::vector<bool>{readable});
         EXPECT_TRUE(rig.samples.empty());
-        EXPECT_TRUE(rig.timer->active);
+        EXPECT_TRUE(rig.timer->isActive());
         EXPECT_EQ(rig.timer->interval, 1);
-        EXPECT_TRUE(rig.thermalTimer->active);
+        EXPECT_TRUE(rig.thermalTimer->isActive());
         EXPECT_EQ(rig.thermalTimer->interval, SystemSampler::thermalPollInterval);
     }
 }
@@ -178,8 +162,8 @@ TEST(SystemSamplerTest, StopEndsSamplingAndStartTakesAFreshBaseline) {
     rig.ticks->readings.push_back(Ticks{100, 1000});
     rig.sampler.start(1);
     rig.sampler.stop();
-    EXPECT_FALSE(rig.timer->active);
-    EXPECT_FALSE(rig.thermalTimer->active);
+    EXPECT_FALSE(rig.timer->isActive());
+    EXPECT_FALSE(rig.thermalTimer->isActive());
 
     rig.ticks->readings.push_back(Ticks{500, 2000});
     rig.sampler.start(2);

@@ -12,6 +12,7 @@
 #include "sampling/RepeatingTimer.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,24 +21,34 @@
 
 namespace halvrick::fakes {
 
-// A timer that fires only when the test says so.
+// A timer that fires only when the test says so; firing it while stopped fails the test.
 class ManualTimer : public RepeatingTimer {
 public:
     void start(double seconds, std::function<void()> onFire) override {
         interval = seconds;
-        fire = std::move(onFire);
+        callback_ = std::move(onFire);
         ++starts;
     }
     void stop() override {
-        fire = nullptr;
+        callback_ = nullptr;
         ++stops;
     }
-    bool isActive() const override { return static_cast<bool>(fire); }
+    bool isActive() const override { return static_cast<bool>(callback_); }
+
+    void fire() {
+        if (!callback_) {
+            ADD_FAILURE() << "a stopped timer fired";
+            return;
+        }
+        callback_();
+    }
 
     double interval = 0;
-    std::function<void()> fire;
     int starts = 0;
     int stops = 0;
+
+private:
+    std::function<void()> callback_;
 };
 
 class FakeTicks : public TickReader {

@@ -177,10 +177,11 @@ TEST_F(WindowFitTest, History) {
 }
 
 TEST_F(WindowFitTest, Vitals) {
-    VitalsWindowController controller(*model, {[this] { return world.now; },
-                                               [this] { return world.calendar; },
-                                               {{"downloads", "Downloads", "/home/pea/Downloads"}},
-                                               [](const QUrl&) { return true; }});
+    VitalsWindowController controller(model->vitals(), model->blame(),
+                                      {[this] { return world.now; },
+                                       [this] { return world.calendar; },
+                                       {{"downloads", "Downloads", "/home/pea/Downloads"}},
+                                       [](const QUrl&) { return true; }});
     controller.show();
     expectDesignedSize(*controller.window(), QSize(560, 520));
     expectReachable(*controller.window(), "vitals");

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/Config.h"
+#include "core/Date.h"
+#include "core/FaceState.h"
+#include "core/HeatBreakTrigger.h"
+#include "core/HeatState.h"
+#include "core/PeaFace.h"
+#include "core/RestCoach.h"
+#include "core/RestEvent.h"
+#include "core/RestPhase.h"
+#include "model/Publisher.h"
+
+#include <QObject>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvrick {
+
+class Calendar;
+class NotificationService;
+class PresenceTracker;
+class SettingsStore;
+class StatsLedger;
+
+// The guided breathing exercise while it runs, and for a moment after it ends.
+struct CoolDownState {
+    Date startedAt;
+    // Seconds since the start, the full length once finished.
+    double elapsed = 0;
+    bool isFinished = false;
+
+    friend bool operator==(const CoolDownState&, const CoolDownState&) = default;
+};
+
+// The break coach as the person meets it: the rest phase and what is left of a break, the one-minute
+// cool-down, the heat break, the prompt's notification and the person's answers to the prompt. Made and
+// ticked by the app model, which it asks to speak, to show a face and to book into the stats ledger.
+// Main thread only; views read the getters, redraw on the signals and answer through the answer methods.
+class RestModel : public QObject, public Publisher<RestModel> {
+    Q_OBJECT
+
+public:
+    struct Services {
+        // Wall time, for the coach and the cool-down's start.
+        std::function<Date()> now;
+        // The cool-down's length and the coach's ticks.
+        std::function<std::chrono::steady_clock::time_point()> monotonic;
+        // Uniform in 0..n-1.
+        std::function<std::size_t(std::size_t n)> random;
+        // Runs `task` once, `seconds` from now on a monotonic clock, on the main thread.
+        std::function<void(double seconds, std::function<void()> task)> after;
+        std::function<void()> playSound;
+        // Whether notifications may be posted and removed.
+        bool canNotify = false;
+        // A rest interval in seconds from the environment that overrides the user's.
+        std::optional<double> debugRestInterval;
+    };
+
+    // What the model asks of the hub.
+    struct Hub {
+        // Says `text` in a bubble and on the popover's card.
+        std::function<void(const std::string& text, const std::optional<PeaFace>& face,
+                           std::optional<double> seconds)>
+            announce;
+        std::function<void(FaceState face, double seconds)> showMomentary;
+        // The rest phase or the cool-down changed what the tray may show.
+        std::function<void()> faceChanged;
+        // Books into the stats ledger and marks it changed.
+        std::function<void(const std::function<void(StatsLedger&, Date, const Calendar&)>& record)> book;
+        // The heat state on show.
+        std::function<HeatState()> heat;
+        std::function<void(const std::string& line)> log;
+    };
+
+    // `settings`, `notifier` and `presence` must outlive the model.
+    RestModel(const Config& config, SettingsStore& settings, NotificationService& notifier,
+              std::shared_ptr<PresenceTracker> presence, Services services, Hub hub);
+    ~RestModel() override;
+
+    // One tick of the heat break: offers a break once the machine ran hot long enough, unless the prompt
+    // is `suppressed` or a break is under way.
+    void checkHeatBreak(HeatState effective, bool suppressed, Date at);
+    // One tick of the coach while the rest coach is on; with it off, ends whatever runs.
+    void tick();
+    // The user went away: a running cool-down ends and the coach hears of it.
+    void presenceLost();
+    // Takes the settings' rest interval, or the debug one.
+    void applySettings();
+
+    // The single place where rest-coach events are booked, shown and spoken.
+    void handleRestEvents(const std::vector<RestEvent>& events, bool announceDismissal);
+
+    // The person's answers.
+    void acceptRest();
+    void snooze();
+    void notNow();
+    // Ends a break under way, without a word; false outside a break, which it leaves alone.
+    bool endBreak();
+    // Asks for a break now, as the debug menu does.
+    void promptNow();
+    // Starts the exercise, which answers an open prompt; not during a break or a running exercise.
+    void startCoolDown();
+    // Ends a running cool-down without booking a break.
+    void stopCoolDown();
+
+    // The surface that showed the rest prompt went away and no bubble takes it: its notification (with
+    // the switch on) comes up again, as it is now the one place the prompt reaches the user.
+    void repostRestPrompt();
+
+    RestPhase restPhase() const { return restPhase_; }
+    std::optional<double> restRemaining() const { return restRemaining_; }
+    const std::optional<CoolDownState>& coolDown() const { return coolDown_; }
+    // The worked stretch before a break is asked for, in seconds.
+    double restInterval() const { return coach_->config().restInterval; }
+    RestCoach& coach() { return *coach_; }
+    const RestCoach& coach() const { return *coach_; }
+    const HeatBreakTrigger& heatBreak() const { return heatBreak_; }
+    std::optional<double> debugRestInterval() const { return debugRestInterval_; }
+    // A rest interval in seconds that overrides the user's (the debug menu's); none follows the settings
+    // again. Takes effect at the next applySettings().
+    void setDebugRestInterval(std::optional<double> seconds) { debugRestInterval_ = seconds; }
+
+    // The status item's; called only when set.
+    std::function<void(RestPhase phase)> onRestPhaseChange;
+
+signals:
+    void restPhaseChanged();
+    void restRemainingChanged();
+    void coolDownChanged();
+
+private:
+    // The rest prompt's notification, when the switch is on.
+    void sendRestPrompt();
+    void tickCoolDown(std::uint64_t task);
+    void finishCoolDown();
+    // The user's rest interval in minutes, as the settings read it, in seconds.
+    static double restIntervalSeconds(std::int64_t minutes);
+
+    SettingsStore& settings_;
+    NotificationService& notifier_;
+    Services services_;
+    Hub hub_;
+    std::shared_ptr<PresenceTracker> presence_;
+    RestPhase restPhase_ = RestPhase::idle;
+    std::optional<double> restRemaining_;
+    std::optional<CoolDownState> coolDown_;
+    // The running cool-down's ticking task, and when it started on the monotonic clock.
+    std::optional<std::uint64_t> coolDownTask_;
+    std::uint64_t coolDownTasks_ = 0;
+    std::chrono::steady_clock::time_point coolDownStart_;
+    HeatBreakTrigger heatBreak_;
+    std::optional<double> debugRestInterval_;
+    std::unique_ptr<RestCoach> coach_;
+};
+
+} // namespace halvrick

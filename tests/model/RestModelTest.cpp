@@ -1,0 +1,170 @@
+#include "model/RestModel.h"
+
+#include "SamplingFakes.h"
+#include "TestApplication.h"
+#include "core/CoolDownPattern.h"
+#include "model/Copy.h"
+#include "model/Defaults.h"
+#include "model/SettingsStore.h"
+#include "sampling/PresenceTracker.h"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace halvrick {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The break coach alone: a fixed clock, delayed tasks run by hand, a person who just typed, and a hub
+// that only records what it is asked.
+class RestModelTest : public testing::Test {
+protected:
+    class Typing : public IdleReader {
+    public:
+        std::optional<double> idleSeconds() override { return 0; }
+    };
+
+    RestModelTest() {
+        testApplication();
+        settings.setNotificationsEnabled(true);
+        settings.setSoundsEnabled(true);
+        PresenceTracker::Facilities facilities;
+        facilities.idleReaders.push_back(std::make_unique<Typing>());
+        facilities.monotonicNow = [this] { return seconds; };
+        facilities.wallNow = [this] { return now; };
+        facilities.calendar = [] { return Calendar("Europe/Berlin"); };
+        model = std::make_unique<RestModel>(
+            Config::defaults(), settings, notifier, std::make_shared<PresenceTracker>(std::move(facilities)),
+            RestModel::Services{
+                .now = [this] { return now; },
+                .monotonic =
+                    [this] {
+                        return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(seconds));
+                    },
+                .random = [](std::size_t) { return std::size_t(0); },
+                .after = [this](double delay,
+                                std::function<void()> task) { tasks.emplace_back(seconds + delay, task); },
+                .playSound = [this] { ++sounds; },
+                .canNotify = true,
+                .debugRestInterval = std::nullopt},
+            RestModel::Hub{.announce = [this](const std::string& text, const std::optional<PeaFace>&,
+                                              std::optional<double>) { said.push_back(text); },
+                           .showMomentary = [this](FaceState face, double) { faces.push_back(face); },
+                           .faceChanged = [this] { ++faceChanges; },
+                           .book = [this](const auto&) { ++booked; },
+                           .heat = [] { return HeatState::chill; },
+                           .log = [](const std::string&) {}});
+        model->onRestPhaseChange = [this](RestPhase phase) { phases.push_back(phase); };
+    }
+
+    // Moves both clocks on, running each task as its time comes.
+    void advance(double by) {
+        const double until = seconds + by;
+        while (true) {
+            const auto due = std::min_element(tasks.begin(), tasks.end(),
+                                              [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (due == tasks.end() || due->first > until) {
+                break;
+            }
+            now += due->first - seconds;
+            seconds = due->first;
+            const std::function<void()> task = std::move(due->second);
+            tasks.erase(due);
+            task();
+        }
+        now += until - seconds;
+        seconds = until;
+    }
+
+    Date now = Calendar("Europe/Berlin").date(2026, 3, 5, 10, 0, 0);
+    double seconds = 1000;
+    std::chrono::steady_clock::time_point start;
+    std::vector<std::pair<double, std::function<void()>>> tasks;
+    Defaults defaults{std::nullopt};
+    SettingsStore settings{defaults};
+    fakes::FakeNotifier notifier;
+    std::vector<std::string> said;
+    std::vector<FaceState> faces;
+    std::vector<RestPhase> phases;
+    int faceChanges = 0;
+    int booked = 0;
+    int sounds = 0;
+    std::unique_ptr<RestModel> model;
+};
+
+TEST_F(RestModelTest, TheAnswersToAPromptReachTheCoachAndTakeItsNotificationDown) {
+    model->promptNow();
+    EXPECT_EQ(model->restPhase(), RestPhase::prompting);
+    ASSERT_EQ(notifier.sent.size(), 1u);
+    EXPECT_EQ(notifier.sent.front().first, "rest-prompt");
+    model->repostRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 2u);
+
+    model->snooze();
+    EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
+    EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
+    EXPECT_THAT(said, ElementsAre(Copy::restSnoozed(Personality::mild)));
+    EXPECT_THAT(faces, ElementsAre(FaceState::snoozed));
+    EXPECT_THAT(phases, ElementsAre(RestPhase::prompting, RestPhase::snoozed));
+    // Only a prompt on show comes back.
+    model->repostRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 2u);
+}
+
+TEST_F(RestModelTest, EndingABreakWorksOnlyDuringOneAndSaysNothing) {
+    EXPECT_FALSE(model->endBreak());
+    EXPECT_THAT(phases, IsEmpty());
+
+    model->promptNow();
+    model->acceptRest();
+    ASSERT_EQ(model->restPhase(), RestPhase::resting);
+    said.clear();
+    EXPECT_TRUE(model->endBreak());
+    EXPECT_NE(model->restPhase(), RestPhase::resting);
+    EXPECT_THAT(said, IsEmpty());
+    EXPECT_FALSE(model->endBreak());
+}
+
+TEST_F(RestModelTest, TheCoolDownAnswersThePromptSilentlyRunsItsMinuteAndCountsAsABreak) {
+    model->promptNow();
+    const int bookedBefore = booked;
+    model->startCoolDown();
+    ASSERT_TRUE(model->coolDown());
+    EXPECT_NE(model->restPhase(), RestPhase::prompting);
+    EXPECT_THAT(said, IsEmpty());
+    // A second start does not restart it.
+    advance(10);
+    model->startCoolDown();
+    EXPECT_GE(model->coolDown()->elapsed, 9.0);
+
+    // A second past its end it lingers, finished.
+    advance(CoolDownPattern::totalSeconds - 10 + 1);
+    ASSERT_TRUE(model->coolDown());
+    EXPECT_TRUE(model->coolDown()->isFinished);
+    EXPECT_THAT(said, ElementsAre(std::string(Copy::coolDownDone)));
+    EXPECT_GT(booked, bookedBefore);
+    EXPECT_EQ(sounds, 1);
+    advance(5);
+    EXPECT_FALSE(model->coolDown());
+}
+
+TEST_F(RestModelTest, AStoppedCoolDownBooksNothingAndStopsTicking) {
+    model->startCoolDown();
+    advance(1);
+    model->stopCoolDown();
+    EXPECT_FALSE(model->coolDown());
+    advance(CoolDownPattern::totalSeconds + 10);
+    EXPECT_FALSE(model->coolDown());
+    EXPECT_EQ(booked, 0);
+    EXPECT_THAT(said, IsEmpty());
+}
+
+} // namespace
+} // namespace halvrick
