@@ -88,6 +88,17 @@ double asDouble(const Json& value, std::string_view key) {
     return value.get<double>();
 }
 
+Date asDate(const Json& value, std::string_view key) {
+    // 0001-01-01 and 10000-01-01, both UTC, in seconds since 1970.
+    constexpr double earliest = -62135596800.0;
+    constexpr double latest = 253402300800.0;
+    const Date date = Date::sinceReference(asDouble(value, key));
+    if (!(date.timeIntervalSince1970() >= earliest && date.timeIntervalSince1970() < latest)) {
+        wrongType(key, "a date within the years 1 to 9999");
+    }
+    return date;
+}
+
 std::string asString(const Json& value, std::string_view key) {
     if (!value.is_string()) {
         wrongType(key, "a string");

@@ -29,6 +29,10 @@ std::uint64_t asUInt64(const Json& value, std::string_view key);
 double asDouble(const Json& value, std::string_view key);
 std::string asString(const Json& value, std::string_view key);
 
+// Dates are stored as seconds since 2001-01-01 00:00:00 UTC. One outside the years 1 to 9999 is an error:
+// the calendar takes a date to whole seconds and a year it can name, which no stored date may overflow.
+Date asDate(const Json& value, std::string_view key);
+
 template <class T>
 T as(const Json& value, std::string_view key);
 template <>
@@ -43,6 +47,8 @@ template <>
 inline double as<double>(const Json& v, std::string_view k) { return asDouble(v, k); }
 template <>
 inline std::string as<std::string>(const Json& v, std::string_view k) { return asString(v, k); }
+template <>
+inline Date as<Date>(const Json& v, std::string_view k) { return asDate(v, k); }
 
 template <class T>
 T required(const Json& obj, std::string_view key) {
@@ -59,14 +65,10 @@ std::optional<T> optional(const Json& obj, std::string_view key) {
     return as<T>(*it, key);
 }
 
-// Dates are stored as seconds since 2001-01-01 00:00:00 UTC.
 inline Json fromDate(Date date) { return date.timeIntervalSinceReferenceDate(); }
-inline Date requiredDate(const Json& obj, std::string_view key) {
-    return Date::sinceReference(required<double>(obj, key));
-}
+inline Date requiredDate(const Json& obj, std::string_view key) { return required<Date>(obj, key); }
 inline std::optional<Date> optionalDate(const Json& obj, std::string_view key) {
-    const auto seconds = optional<double>(obj, key);
-    return seconds ? std::optional<Date>(Date::sinceReference(*seconds)) : std::nullopt;
+    return optional<Date>(obj, key);
 }
 
 } // namespace halvrick::json

@@ -45,6 +45,20 @@ TEST(JsonCodingTest, DatesUseThe2001Epoch) {
     EXPECT_EQ(json::optionalDate(obj, "gone"), std::nullopt);
 }
 
+// The calendar turns a date into whole seconds and a year: a stored date beyond them must stop at the
+// reader, or every view of it converts out of range.
+TEST(JsonCodingTest, DatesOutsideTheYearsOneTo9999AreErrors) {
+    const json::Json obj = json::parse(R"({"far": 1e300, "past": -1e300, "late": 252423993600,
+        "lastSecond": 252423993599, "first": -63113904000, "early": -63113904001, "text": "2026"})");
+    for (const char* key : {"far", "past", "late", "early", "text"}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(json::requiredDate(obj, key), Error);
+        EXPECT_THROW(json::optionalDate(obj, key), Error);
+    }
+    EXPECT_EQ(json::requiredDate(obj, "lastSecond").timeIntervalSince1970(), 253402300799.0);
+    EXPECT_EQ(json::requiredDate(obj, "first").timeIntervalSince1970(), -62135596800.0);
+}
+
 TEST(JsonCodingTest, GarbageIsADecodingError) {
     EXPECT_THROW(json::parse("{\"a\": "), Error);
     EXPECT_THROW(json::parse("\xff\xfe"), Error);

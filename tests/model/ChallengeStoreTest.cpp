@@ -108,6 +108,8 @@ TEST_F(ChallengeStoreTest, AnUnreadableValueLoadsAsAbsentAndStaysUntilTheNextSav
         {"UnknownKind", data(R"({"kind": "warmWeek", "startedDay": "2026-03-02", "startedAt": 794131200})")},
         {"MissingKey", data(R"({"kind": "chillWeek", "startedDay": "2026-03-02"})")},
         {"StartAsText", data(R"({"kind": "chillWeek", "startedDay": "2026-03-02", "startedAt": "today"})")},
+        {"StartBeyondTheCalendar",
+         data(R"({"kind": "chillWeek", "startedDay": "2026-03-02", "startedAt": 1e300})")},
         {"NotJSON", data("{\"kind\": ")},
         {"Empty", data("")},
         {"JSONNotData", parseBytes(QByteArray::fromStdString(validActive))},
