@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -67,14 +68,28 @@ std::optional<ProcStat> readStat(const std::string& path) {
     }
 }
 
-std::optional<SchedStat> readSchedStat(const std::string& path) {
+std::optional<long long> readNanosecondsOnCpu(const std::string& path) {
     std::ifstream file(path);
-    SchedStat stat;
-    long long waited = 0;
-    if (!(file >> stat.nanoseconds >> waited >> stat.slices)) {
+    long long nanoseconds = 0;
+    if (!(file >> nanoseconds)) {
         return std::nullopt;
     }
-    return stat;
+    return nanoseconds;
+}
+
+std::optional<long long> readWakes(const std::string& path) {
+    std::ifstream file(path);
+    constexpr std::string_view key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(key)) {
+            try {
+                return std::stoll(line.substr(key.size()));
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 TreeTime treeTime(pid_t root) {
@@ -94,7 +109,7 @@ TreeTime treeTime(pid_t root) {
         pending.pop_back();
         for (const auto& [tid, thread] : threadTimes(pid)) {
             result.nanoseconds += thread.nanoseconds;
-            result.slices += thread.slices;
+            result.wakes += thread.wakes;
         }
         const auto [first, last] = children.equal_range(pid);
         for (auto it = first; it != last; ++it) {
@@ -112,9 +127,10 @@ std::map<pid_t, ThreadTime> threadTimes(pid_t pid) {
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         if (const auto tid = numericName(entry.path())) {
             const auto stat = readStat(entry.path().string() + "/stat");
-            const auto sched = readSchedStat(entry.path().string() + "/schedstat");
-            if (stat && sched) {
-                result[*tid] = {stat->name, sched->nanoseconds, sched->slices};
+            const auto nanoseconds = readNanosecondsOnCpu(entry.path().string() + "/schedstat");
+            const auto wakes = readWakes(entry.path().string() + "/status");
+            if (stat && nanoseconds && wakes) {
+                result[*tid] = {stat->name, *nanoseconds, *wakes};
             }
         }
     }

@@ -18,20 +18,20 @@ struct ProcStat {
 std::optional<ProcStat> readStat(const std::string& path);
 
 // Of /proc/<pid>/task/<tid>/schedstat: the nanoseconds a thread has spent on a CPU, exact where stat's
-// utime and stime count whole 10 ms ticks, and the times it was put on a CPU. Where each wake-up costs
-// far more than the work it does (a virtual machine), the second tells apart what the first cannot.
-// Nothing when it is gone or unreadable.
-struct SchedStat {
-    long long nanoseconds = 0;
-    long long slices = 0;
-};
-std::optional<SchedStat> readSchedStat(const std::string& path);
+// utime and stime count whole 10 ms ticks. Nothing when it is gone or unreadable.
+std::optional<long long> readNanosecondsOnCpu(const std::string& path);
+
+// Of /proc/<pid>/task/<tid>/status: the times a thread went to sleep of its own accord, so the times it
+// was woken. Where each wake-up costs far more than the work it does (a virtual machine), this tells apart
+// what the time cannot. Not the times it was put on a CPU: a busy machine preempts a thread many times
+// in one run. Nothing when it is gone or unreadable.
+std::optional<long long> readWakes(const std::string& path);
 
 // A process with its live descendants: the time on CPU of each of their live threads. Threads and
 // processes that end inside a window take their time with them (the app's threads live as long as it).
 struct TreeTime {
     long long nanoseconds = 0;
-    long long slices = 0;
+    long long wakes = 0;
     std::size_t descendants = 0;
 };
 // Throws when the process itself is gone.
@@ -41,7 +41,7 @@ TreeTime treeTime(pid_t root);
 struct ThreadTime {
     std::string name;
     long long nanoseconds = 0;
-    long long slices = 0;
+    long long wakes = 0;
 };
 std::map<pid_t, ThreadTime> threadTimes(pid_t pid);
 

@@ -230,14 +230,14 @@ struct Usage {
 
 Usage usage(const TreeTime& before, const TreeTime& after, double elapsed) {
     const double seconds = static_cast<double>(after.nanoseconds - before.nanoseconds) / 1e9;
-    const auto slices = static_cast<double>(after.slices - before.slices);
-    return {seconds, elapsed > 0 ? seconds / elapsed * 100.0 : 0.0, elapsed > 0 ? slices / elapsed : 0.0};
+    const auto wakes = static_cast<double>(after.wakes - before.wakes);
+    return {seconds, elapsed > 0 ? seconds / elapsed * 100.0 : 0.0, elapsed > 0 ? wakes / elapsed : 0.0};
 }
 
 struct ThreadGain {
     std::string name;
     long long nanoseconds = 0;
-    long long slices = 0;
+    long long wakes = 0;
     int threads = 0;
 };
 
@@ -250,7 +250,7 @@ std::vector<ThreadGain> threadGains(const std::map<pid_t, ThreadTime>& before,
         ThreadGain& gain = byName[thread.name];
         gain.name = thread.name;
         gain.nanoseconds += thread.nanoseconds - (earlier == before.end() ? 0 : earlier->second.nanoseconds);
-        gain.slices += thread.slices - (earlier == before.end() ? 0 : earlier->second.slices);
+        gain.wakes += thread.wakes - (earlier == before.end() ? 0 : earlier->second.wakes);
         gain.threads += 1;
     }
     std::vector<ThreadGain> sorted;
@@ -539,7 +539,7 @@ void printPhase(const Phase& phase) {
     for (const ThreadGain& gain : phase.threads) {
         std::printf("  %-18s %10.3f %8.2f  (%d thread%s)\n", gain.name.c_str(),
                     static_cast<double>(gain.nanoseconds) / 1e6,
-                    phase.elapsed > 0 ? static_cast<double>(gain.slices) / phase.elapsed : 0.0, gain.threads,
+                    phase.elapsed > 0 ? static_cast<double>(gain.wakes) / phase.elapsed : 0.0, gain.threads,
                     gain.threads == 1 ? "" : "s");
     }
 }
