@@ -46,21 +46,25 @@ DesktopProbe::AppWindows DesktopProbe::appWindows(const std::string& appClass) {
     return found;
 }
 
-void DesktopProbe::visit(unsigned long window, const std::string& appClass, AppWindows& found) {
+std::optional<DesktopProbe::Kind> DesktopProbe::appWindowKind(unsigned long window, const std::string& appClass) {
     XClassHint hint{};
-    if (XGetClassHint(display_, window, &hint)) {
-        const bool ours = namesApp(hint.res_name, appClass) || namesApp(hint.res_class, appClass);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        XWindowAttributes attributes{};
-        if (ours && XGetWindowAttributes(display_, window, &attributes) &&
-            attributes.map_state == IsViewable) {
-            if (attributes.width <= largestIcon && attributes.height <= largestIcon) {
-                found.trayIcon = true;
-            } else {
-                found.otherWindow = true;
-            }
-        }
+    if (!XGetClassHint(display_, window, &hint)) {
+        return std::nullopt;
+    }
+    const bool ours = namesApp(hint.res_name, appClass) || namesApp(hint.res_class, appClass);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    XWindowAttributes attributes{};
+    if (!ours || !XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) {
+        return std::nullopt;
+    }
+    return attributes.width <= largestIcon && attributes.height <= largestIcon ? Kind::trayIcon
+                                                                               : Kind::otherWindow;
+}
+
+void DesktopProbe::visit(unsigned long window, const std::string& appClass, AppWindows& found) {
+    if (const std::optional<Kind> kind = appWindowKind(window, appClass)) {
+        (*kind == Kind::trayIcon ? found.trayIcon : found.otherWindow) = true;
     }
     Window root = 0;
     Window parent = 0;
@@ -75,6 +79,58 @@ void DesktopProbe::visit(unsigned long window, const std::string& appClass, AppW
     if (children) {
         XFree(children);
     }
+}
+
+void DesktopProbe::followOtherWindows(const std::string& appClass) {
+    const Window root = DefaultRootWindow(display_);
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    // Selected before the walk: a window mapped in between is then in both, never in neither.
+    XSync(display_, False);
+    followedClass_ = appClass;
+    shown_.clear();
+    Window rootOfTree = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, root, &rootOfTree, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (appWindowKind(children[i], appClass) == Kind::otherWindow) {
+                shown_.insert(children[i]);
+            }
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
+}
+
+bool DesktopProbe::otherWindowShown() {
+    const Window root = DefaultRootWindow(display_);
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        switch (event.type) {
+        case MapNotify:
+            if (appWindowKind(event.xmap.window, followedClass_) == Kind::otherWindow) {
+                shown_.insert(event.xmap.window);
+            }
+            break;
+        case UnmapNotify:
+            shown_.erase(event.xunmap.window);
+            break;
+        case DestroyNotify:
+            shown_.erase(event.xdestroywindow.window);
+            break;
+        case ReparentNotify:
+            if (event.xreparent.parent != root) {
+                shown_.erase(event.xreparent.window);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return !shown_.empty();
 }
 
 } // namespace halvrick

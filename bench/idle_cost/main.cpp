@@ -594,10 +594,11 @@ Phase headsUpPhase(RunningApp& app, PrivateDesktop& desktop, const WorkFolder& w
     const Crowd spike(static_cast<std::size_t>(online), Crowd::Kind::spinning);
     std::optional<std::pair<Clock::time_point, TreeTime>> shown;
     std::optional<std::pair<Clock::time_point, TreeTime>> gone;
+    desktop.probe().followOtherWindows(appClass);
     Phase phase = measure("a spike on all " + std::to_string(online) +
                               " cores, until its heads-up bubble has come and gone",
                           0, 100, headsUpTimeout, app.child, desktop, work, app.log, [&] {
-                              const bool open = desktop.probe().appWindows(appClass).otherWindow;
+                              const bool open = desktop.probe().otherWindowShown();
                               if (open && !shown) {
                                   shown.emplace(Clock::now(), treeTime(app.child.pid()));
                               } else if (!open && shown && !gone) {
