@@ -103,7 +103,8 @@ struct Application {
     explicit Application(Notifier& notifier)
         : defaults(std::make_shared<Defaults>()), settings(*defaults),
           model(Config::defaults(), settings, notifier, defaults), history(model),
-          vitals(model.vitals(), model.blame()), roast(model), wrapped(model),
+          vitals(model.vitals(), model.blame()), roast(model),
+          wrapped(model.stats(), model.appDirectory(), model.habits()),
           settingsWindow(settings, notifier, loginItem, {}, {}) {}
 
     std::shared_ptr<Defaults> defaults;

@@ -12,8 +12,8 @@ PopoverSnapshot PopoverSnapshot::of(const AppModel& model, bool showsDebug) {
     s.restPhase = model.rest().restPhase();
     s.hasReminder = model.activeReminder().has_value();
     s.hasHeadsUp = model.headsUpMessage().has_value();
-    s.hasEveningSummary = model.eveningSummary().has_value();
-    s.wrappedReady = model.wrappedReady();
+    s.hasEveningSummary = model.habits().eveningSummary().has_value();
+    s.wrappedReady = model.habits().wrappedReady();
     s.hasSuppressionNote = model.suppressionNote().has_value();
     s.samplingFailed = model.samplingFailed();
     s.showsDebug = showsDebug;

@@ -113,9 +113,12 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
           &AppModel::suppressionNoteChanged, &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged,
           &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
           &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
-          &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
-          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
+          &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
+    }
+    for (const auto signal : {&HabitsModel::eveningSummaryChanged, &HabitsModel::wrappedReadyChanged,
+                              &HabitsModel::activeChallengeChanged, &HabitsModel::statsSeeded}) {
+        connect(&model_.habits(), signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });
     for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
@@ -238,7 +241,7 @@ QWidget* PopoverView::buildContent() {
     cardSlot_ = new PopoverCardSlot(model_, actions_, content);
     stack->addWidget(cardSlot_);
     habitStrip_ = new HabitStripView(
-        model_, [this] { PopoverActions::call(actions_.openHistory); }, clock_.now, content);
+        model_.habits(), [this] { PopoverActions::call(actions_.openHistory); }, clock_.now, content);
     stack->addWidget(habitStrip_);
     vitalsRow_ = new QWidget(content);
     auto* vitalsRow = new QHBoxLayout(vitalsRow_);

@@ -29,7 +29,6 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
       reminders_(services_->calendar()) {
     // The quit a user asked for and got shows on the pea.
     connect(&blame_, &BlameModel::quitAsked, this, [this] { showMomentary(FaceState::grateful, 3); });
-    challenges_ = std::make_unique<ChallengeStore>(*services_->defaults);
     // What a write cut short by the end of the last run left beside the stores and the defaults.
     if (services_->dataFolder) {
         SafeFile::sweepTemporaries(*services_->dataFolder);
@@ -88,8 +87,21 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
             .heat = [this] { return state_; },
             .log = [this](const std::string& line) { log(line); }});
 
-    activeChallenge_ = challenges_->active();
-    challengeResult_ = challenges_->lastResult();
+    habits_ = std::make_unique<HabitsModel>(
+        settings_, notifier_, *services_->defaults, *stats_,
+        HabitsModel::Services{.now = services_->now,
+                              .calendar = services_->calendar,
+                              .canNotify = services_->identity.hasIdentifier()},
+        HabitsModel::Hub{.announce = [this](const std::string& text, const std::optional<PeaFace>& face,
+                                            std::optional<double> seconds) { announce(text, face, seconds); },
+                         .heat = [this] { return state_; },
+                         .mayInterrupt =
+                             [this] {
+                                 const RestPhase phase = rest_->restPhase();
+                                 return !rest_->coolDown() && phase != RestPhase::resting &&
+                                        phase != RestPhase::prompting && isPresent() &&
+                                        !presence_->suppression();
+                             }});
 
     connect(&settings_, &SettingsStore::changed, this, &AppModel::applySettings);
     applySettings();

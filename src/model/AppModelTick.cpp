@@ -67,7 +67,7 @@ void AppModel::ingestLoad(double load, Date at) {
     }
 
     queueDueReminders(at, present, suppressed);
-    checkHabits(at);
+    habits_->check(at);
 
     updateDebugReadout(at);
 }

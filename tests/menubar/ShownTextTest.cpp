@@ -101,7 +101,7 @@ TEST_F(ShownTextTest, TheEveningCardShowsTheCulpritPlainly) {
         EveningSummary summary;
         summary.dayKey = "2026-03-05";
         summary.culprit = hostile.name;
-        EveningCardView card(summary, *model, [] {});
+        EveningCardView card(summary, model->habits(), [] {});
         expectShownPlainly(card, hostile.shown + " did the most.");
     }
 }
@@ -123,7 +123,7 @@ TEST_F(ShownTextTest, AnEndlessNameIsCutAndTheSentenceAroundItStillShows) {
 
     EveningSummary summary;
     summary.culprit = endless;
-    EveningCardView card(summary, *model, [] {});
+    EveningCardView card(summary, model->habits(), [] {});
     expectShownPlainly(card, shown + " did the most.");
 }
 
