@@ -36,7 +36,7 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     reminderPanel_ = hiddenPanel(this);
     auto* reminderLayout = new QVBoxLayout(reminderPanel_);
     reminderLayout->setContentsMargins(10, 10, 10, 10);
-    reminder_ = new ReminderBubbleView(model_, reminderPanel_);
+    reminder_ = new ReminderBubbleView(model_.reminders(), model_.displayOptions(), reminderPanel_);
     // A long reminder leaves room for the rest of the popover; the editor has the whole text.
     reminder_->setTextLines(reminderCardLines);
     reminderLayout->addWidget(reminder_);

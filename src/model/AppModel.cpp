@@ -25,8 +25,7 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
       services_(std::make_unique<AppServices>(std::move(services))),
       coreCount_(std::max(1, services_->coreCount)),
       logsSamples_(AppModelEnvironment::logsSamples(services_->environment)), engine_(config_),
-      blame_(config_, coreCount_, *services_, settings_), headsUp_(config_),
-      reminders_(services_->calendar()) {
+      blame_(config_, coreCount_, *services_, settings_), headsUp_(config_) {
     // The quit a user asked for and got shows on the pea.
     connect(&blame_, &BlameModel::quitAsked, this, [this] { showMomentary(FaceState::grateful, 3); });
     // What a write cut short by the end of the last run left beside the stores and the defaults.
@@ -102,6 +101,13 @@ AppModel::AppModel(Config config, SettingsStore& settings, NotificationService& 
                                         phase != RestPhase::prompting && isPresent() &&
                                         !presence_->suppression();
                              }});
+
+    reminders_ = std::make_unique<ReminderModel>(
+        settings_, notifier_,
+        ReminderModel::Services{.now = services_->now,
+                                .calendar = services_->calendar(),
+                                .canNotify = services_->identity.hasIdentifier(),
+                                .log = [this](const std::string& line) { log(line); }});
 
     connect(&settings_, &SettingsStore::changed, this, &AppModel::applySettings);
     applySettings();

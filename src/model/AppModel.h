@@ -8,14 +8,14 @@
 #include "core/HeatState.h"
 #include "core/PeaFace.h"
 #include "core/Personality.h"
-#include "core/Reminder.h"
-#include "core/ReminderScheduler.h"
 #include "core/SamplerHealth.h"
 #include "core/SweatEngine.h"
 #include "core/ThermalLevel.h"
 #include "model/BlameModel.h"
+#include "model/DisplayOptionsModel.h"
 #include "model/HabitsModel.h"
 #include "model/Publisher.h"
+#include "model/ReminderModel.h"
 #include "model/RestModel.h"
 #include "model/SettingsStore.h"
 #include "model/StatsStore.h"
@@ -41,9 +41,9 @@ struct ProcessSample;
 
 // The hub of the application: owns the samplers, the core policies and the stores, turns every sample
 // into the live state and publishes it; who is to blame is kept by blame(), the machine's vitals by
-// vitals(), the break coach by rest(), the grade, challenge and evening card by habits(). Main thread
-// only; the interface reads the getters and redraws on the matching signals, and reaches the status
-// item through the callbacks.
+// vitals(), the break coach by rest(), the grade, challenge and evening card by habits(), the due
+// reminders by reminders(). Main thread only; the interface reads the getters and redraws on the
+// matching signals, and reaches the status item through the callbacks.
 class AppModel : public QObject, public Publisher<AppModel> {
     Q_OBJECT
 
@@ -106,11 +106,6 @@ public:
     // Hands the settings to the collaborators: once when made, then whenever a setting changes.
     void applySettings();
 
-    // Reminders: one shown at a time, the rest wait in the order they came due.
-    void showNextReminder();
-    void completeReminder();
-    // Brings the shown reminder back in ten minutes and shows the next one.
-    void snoozeReminder();
     // The one place the popover's line is chosen: while sampling has failed it says so; otherwise a new
     // idle line for the state, never the one on show while another is left.
     void refreshLine();
@@ -130,13 +125,9 @@ public:
     std::optional<FaceState> momentaryFace() const { return momentaryFace_; }
     bool isDozing() const { return isDozing_; }
     bool isPopoverOpen() const { return isPopoverOpen_; }
-    bool reduceMotion() const { return reduceMotion_; }
-    bool increaseContrast() const { return increaseContrast_; }
     bool samplingFailed() const { return samplingFailed_; }
     bool simulatingSamplerFailure() const { return simulatingSamplerFailure_; }
     void setSimulatingSamplerFailure(bool simulating);
-    const std::optional<Reminder>& activeReminder() const { return activeReminder_; }
-    const std::vector<Reminder>& reminderQueue() const { return reminderQueue_; }
     const std::optional<std::string>& headsUpMessage() const { return headsUpMessage_; }
     const std::string& debugReadout() const { return debugReadout_; }
     bool debugUnlocked() const { return debugUnlocked_; }
@@ -149,6 +140,10 @@ public:
     const VitalsModel& vitals() const { return *vitals_; }
     RestModel& rest() { return *rest_; }
     HabitsModel& habits() { return *habits_; }
+    ReminderModel& reminders() { return *reminders_; }
+    const ReminderModel& reminders() const { return *reminders_; }
+    DisplayOptionsModel& displayOptions() { return displayOptions_; }
+    const DisplayOptionsModel& displayOptions() const { return displayOptions_; }
     const HabitsModel& habits() const { return *habits_; }
     const RestModel& rest() const { return *rest_; }
     AppDirectory& appDirectory();
@@ -162,7 +157,6 @@ public:
     // The status item's; each is called only when set.
     std::function<void(const PeaFace& face)> onMenuFaceChange;
     std::function<void(const std::string& text, const PeaFace& face, double duration)> onHeadsUp;
-    std::function<void()> onReminder;
 
 signals:
     void stateChanged();
@@ -176,10 +170,8 @@ signals:
     void momentaryFaceChanged();
     void isDozingChanged();
     void isPopoverOpenChanged();
-    void displayOptionsChanged();
     void samplingFailedChanged();
     void simulatingSamplerFailureChanged();
-    void activeReminderChanged();
     void headsUpMessageChanged();
     void debugReadoutChanged();
     void debugUnlockedChanged();
@@ -190,10 +182,6 @@ private:
     void updateDebugReadout(Date now);
     // After booking into the stats ledger: dirty, pruned on a new day, saved once a minute.
     void statsChanged(Date now);
-    void queueDueReminders(Date now, bool present, bool suppressed);
-    // A shown or waiting reminder that the list no longer holds as it was (deleted, disabled, edited)
-    // is taken back.
-    void withdrawChangedReminders();
     bool isPresent();
     // One HALVRICK_LOG line, stamped with `at` (or now) in the user's zone.
     void log(const std::string& line) const;
@@ -212,11 +200,8 @@ private:
     std::optional<FaceState> momentaryFace_;
     bool isDozing_ = false;
     bool isPopoverOpen_ = false;
-    bool reduceMotion_ = false;
-    bool increaseContrast_ = false;
     bool samplingFailed_ = false;
     bool simulatingSamplerFailure_ = false;
-    std::optional<Reminder> activeReminder_;
     std::optional<std::string> headsUpMessage_;
     std::string debugReadout_;
     bool debugUnlocked_ = false;
@@ -243,8 +228,8 @@ private:
     std::shared_ptr<PresenceTracker> presence_;
     std::unique_ptr<RestModel> rest_;
     std::unique_ptr<HabitsModel> habits_;
-    ReminderScheduler reminders_;
-    std::vector<Reminder> reminderQueue_;
+    std::unique_ptr<ReminderModel> reminders_;
+    DisplayOptionsModel displayOptions_;
     bool started_ = false;
 };
 

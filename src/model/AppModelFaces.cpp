@@ -48,7 +48,7 @@ PeaFace AppModel::menuBarFace() const {
 
 std::vector<PeaFace> AppModel::menuBarFrames() const {
     const PeaFace current = menuBarFace();
-    if (reduceMotion_ || current != styled(PeaFace::heat(state_))) {
+    if (displayOptions_.reduceMotion() || current != styled(PeaFace::heat(state_))) {
         return {current};
     }
     std::vector<PeaFace> frames = PeaAnimation::menuBarFrames(state_);
@@ -81,12 +81,9 @@ void AppModel::refreshMenuFace() {
 }
 
 void AppModel::updateDisplayOptions(bool reduceMotion, bool increaseContrast) {
-    if (reduceMotion == reduceMotion_ && increaseContrast == increaseContrast_) {
+    if (!displayOptions_.set(reduceMotion, increaseContrast)) {
         return;
     }
-    reduceMotion_ = reduceMotion;
-    increaseContrast_ = increaseContrast;
-    emit displayOptionsChanged();
     // The frames depend on the options even when the face does not: the status item must redraw.
     lastMenuFace_.reset();
     refreshMenuFace();

@@ -66,7 +66,7 @@ void AppModel::ingestLoad(double load, Date at) {
         refreshMenuFace();
     }
 
-    queueDueReminders(at, present, suppressed);
+    reminders_->queueDue(at, present, suppressed);
     habits_->check(at);
 
     updateDebugReadout(at);

@@ -53,7 +53,7 @@ void HistoryWindowController::show() {
             chooser_,
             &CardFiles::path,
         },
-        [&model] { return model.increaseContrast(); },
+        [&model] { return model.displayOptions().increaseContrast(); },
         [&model, now = now_, calendar = calendar_](QWidget* parent) {
             return new ChallengeSection(model.habits(), now, calendar, parent);
         },
@@ -75,7 +75,8 @@ void HistoryWindowController::show() {
     QObject::connect(&model_.habits(), &HabitsModel::statsSeeded, view_,
                      [refresher] { refresher->request(); });
     // The grade's colours follow the desktop's contrast.
-    QObject::connect(&model_, &AppModel::displayOptionsChanged, view_, [refresher] { refresher->request(); });
+    QObject::connect(&model_.displayOptions(), &DisplayOptionsModel::changed, view_,
+                     [refresher] { refresher->request(); });
 
     const Date now = now_();
     model_.habits().evaluateChallenges(now, true);

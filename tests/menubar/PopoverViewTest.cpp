@@ -79,11 +79,11 @@ protected:
         const DateComponents due = world.calendar.components(world.now + 180);
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-00000000000A"), "Stretch",
                                          Reminder::Schedule::daily(due.hour, due.minute), true)});
-        for (int minute = 0; minute < 6 && !model->activeReminder(); ++minute) {
+        for (int minute = 0; minute < 6 && !model->reminders().active(); ++minute) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         QCoreApplication::processEvents();
     }
 
@@ -640,7 +640,7 @@ TEST_F(PopoverViewTest, Screenshots) {
     outlastHeadsUp();
     bringReminder();
     EXPECT_FALSE(screenshot(QStringLiteral("popover-reminder.png")).isNull());
-    model->completeReminder();
+    model->reminders().complete();
     outlastHeadsUp();
 
     model->rest().handleRestEvents(model->rest().coach().promptNow(), false);

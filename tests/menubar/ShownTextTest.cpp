@@ -167,15 +167,15 @@ TEST_F(ShownTextTest, ThePopoverAndTheBubblesShowNamesPlainly) {
         // The reminder bubble.
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-0000000000F1"), hostile.name,
                                          Reminder::Schedule::every(1), true)});
-        for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+        for (int i = 0; i < 3 && !model->reminders().active(); ++i) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         QCoreApplication::processEvents();
         ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
         expectShownPlainly(*controller->bubblePanel().content(), hostile.shown);
-        model->completeReminder();
+        model->reminders().complete();
         settings->setReminders({});
     }
 }
