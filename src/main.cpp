@@ -103,7 +103,8 @@ struct Application {
     explicit Application(Notifier& notifier)
         : defaults(std::make_shared<Defaults>()), settings(*defaults),
           model(Config::defaults(), settings, notifier, defaults), history(model),
-          vitals(model.vitals(), model.blame()), roast(model), wrapped(model),
+          vitals(model.vitals(), model.blame()), roast(model),
+          wrapped(model.stats(), model.appDirectory(), model.habits()),
           settingsWindow(settings, notifier, loginItem, {}, {}) {}
 
     std::shared_ptr<Defaults> defaults;
@@ -236,9 +237,9 @@ int main(int argc, char** argv) {
 
     if (!shell.settings.hasCompletedFirstRun()) {
         firstRun.show({shell.settings, notifier, shell.loginItem, AppIdentity(), WallClock::system(),
-                       [&model] { return model.reduceMotion(); }},
+                       [&model] { return model.displayOptions().reduceMotion(); }},
                       openPopover);
-        QObject::connect(&model, &AppModel::displayOptionsChanged, &firstRun,
+        QObject::connect(&model.displayOptions(), &DisplayOptionsModel::changed, &firstRun,
                          &FirstRunWindowController::refreshMotion);
     }
     // Made last: when the X server goes away, Qt and Xlib end the process with exit(), past every quit signal.

@@ -25,11 +25,11 @@ QString qt(std::string_view text) {
 }
 
 PeaStyle styleFor(const AppModel& model) {
-    return PeaStyle{false, model.increaseContrast()};
+    return PeaStyle{false, model.displayOptions().increaseContrast()};
 }
 
 bool animates(const AppModel& model) {
-    return model.isPopoverOpen() && !model.reduceMotion();
+    return model.isPopoverOpen() && !model.displayOptions().reduceMotion();
 }
 
 } // namespace
@@ -84,10 +84,11 @@ CoolDownView::CoolDownView(AppModel& model, QWidget* parent, std::shared_ptr<Ann
 
     const auto request = [this] { refresher_.request(); };
     for (const auto signal :
-         {&AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::stateChanged,
-          &AppModel::momentaryFaceChanged, &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
+         {&AppModel::isPopoverOpenChanged, &AppModel::stateChanged, &AppModel::momentaryFaceChanged,
+          &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
         connect(&model_, signal, this, request);
     }
+    connect(&model_.displayOptions(), &DisplayOptionsModel::changed, this, request);
     for (const auto signal : {&RestModel::coolDownChanged, &RestModel::restPhaseChanged}) {
         connect(&model_.rest(), signal, this, request);
     }
@@ -96,14 +97,14 @@ CoolDownView::CoolDownView(AppModel& model, QWidget* parent, std::shared_ptr<Ann
 }
 
 void CoolDownView::refresh() {
-    const Display shown = display(model_.rest().coolDown(), model_.reduceMotion());
+    const Display shown = display(model_.rest().coolDown(), model_.displayOptions().reduceMotion());
     // Without an exercise the card shows the first step, but nothing is going on to be said.
     const std::optional<CoolDownPattern::Stage> stage =
         model_.rest().coolDown() && shown.position ? std::optional(shown.position->stage) : std::nullopt;
     const QString step = stepText(shown.position);
 
     dial_->setProgress(shown.progress);
-    dial_->setPeaScale(shown.peaScale, !model_.reduceMotion());
+    dial_->setPeaScale(shown.peaScale, !model_.displayOptions().reduceMotion());
     AnimatedPeaView& pea = dial_->pea();
     pea.setFace(model_.styled(model_.popoverFaceWithoutStyle()));
     pea.setStyle(styleFor(model_));

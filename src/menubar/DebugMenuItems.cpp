@@ -70,35 +70,35 @@ bool DebugMenuItems::perform(const MenuRow& row) const {
         model_.rest().promptNow();
         return true;
     case Command::runEveningCheckNow:
-        model_.runEveningCheckNow();
+        model_.habits().runEveningCheckNow();
         if (fromTray) {
             showPopover();
         }
         return true;
     case Command::seedSampleWeek:
-        model_.seedSampleWeek();
+        model_.habits().seedSampleWeek();
         if (fromTray) {
-            model_.runEveningCheckNow();
+            model_.habits().runEveningCheckNow();
             showPopover();
         }
         return true;
     case Command::seedNearWinChallenge:
-        model_.seedChallengeForDebug(6, 4);
+        model_.habits().seedChallengeForDebug(6, 4);
         if (fromTray) {
             showPopover();
         }
         return true;
     case Command::seedFailedChallenge:
-        model_.seedChallengeForDebug(4, 0);
+        model_.habits().seedChallengeForDebug(4, 0);
         if (fromTray) {
             showPopover();
         }
         return true;
     case Command::clearChallenge:
-        model_.challenges().setActive(std::nullopt);
-        model_.challenges().setLastResult(std::nullopt);
-        model_.challenges().save();
-        model_.syncChallengeStore();
+        model_.habits().challenges().setActive(std::nullopt);
+        model_.habits().challenges().setLastResult(std::nullopt);
+        model_.habits().challenges().save();
+        model_.habits().syncChallengeStore();
         return true;
     case Command::showTestHeadsUp:
         model_.showTestHeadsUp();

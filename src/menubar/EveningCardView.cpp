@@ -2,8 +2,8 @@
 
 #include "core/DisplayText.h"
 #include "core/FaceState.h"
-#include "model/AppModel.h"
 #include "model/Copy.h"
+#include "model/HabitsModel.h"
 #include "pea/PeaView.h"
 #include "ui/PlainText.h"
 #include "ui/Theme.h"
@@ -27,9 +27,9 @@ RoundedPanel::Look cardLook(const QPalette& palette) {
 
 PeaFace EveningCardView::peaFace() { return face(FaceState::hello, HeatState::chill); }
 
-EveningCardView::EveningCardView(EveningSummary summary, AppModel& model, std::function<void()> openHistory,
-                                 QWidget* parent)
-    : RoundedPanel(cardLook(QPalette()), parent), model_(model), openHistory_(std::move(openHistory)) {
+EveningCardView::EveningCardView(EveningSummary summary, HabitsModel& habits,
+                                 std::function<void()> openHistory, QWidget* parent)
+    : RoundedPanel(cardLook(QPalette()), parent), habits_(habits), openHistory_(std::move(openHistory)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
@@ -57,7 +57,7 @@ EveningCardView::EveningCardView(EveningSummary summary, AppModel& model, std::f
     buttons->setSpacing(8);
     goodnight_ = new QPushButton(QStringLiteral("Goodnight"), this);
     goodnight_->setFont(Theme::font(TextStyle::body, goodnight_->font(), true));
-    connect(goodnight_, &QPushButton::clicked, this, [this] { model_.dismissEvening(); });
+    connect(goodnight_, &QPushButton::clicked, this, [this] { habits_.dismissEvening(); });
     buttons->addWidget(goodnight_);
     lookBack_ = new QPushButton(QStringLiteral("Look back"), this);
     lookBack_->setFont(Theme::font(TextStyle::body, lookBack_->font(), true));

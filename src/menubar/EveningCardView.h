@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace halvrick {
 
-class AppModel;
+class HabitsModel;
 class PeaView;
 
 // The end-of-day wrap-up in the popover: how the day went, a goodnight that puts the card away for the
@@ -23,7 +23,7 @@ public:
     static PeaFace peaFace();
     static PeaStyle peaStyle() { return PeaStyle{false, false}; }
 
-    EveningCardView(EveningSummary summary, AppModel& model, std::function<void()> openHistory,
+    EveningCardView(EveningSummary summary, HabitsModel& habits, std::function<void()> openHistory,
                     QWidget* parent = nullptr);
 
     const EveningSummary& summary() const { return summary_; }
@@ -42,7 +42,7 @@ private:
     void applyLook();
 
     EveningSummary summary_;
-    AppModel& model_;
+    HabitsModel& habits_;
     std::function<void()> openHistory_;
     PeaView* pea_;
     QLabel* title_;

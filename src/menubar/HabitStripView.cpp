@@ -1,15 +1,15 @@
 #include "menubar/HabitStripView.h"
 
-#include "model/AppModel.h"
 #include "model/Copy.h"
+#include "model/HabitsModel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/GlyphView.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -43,9 +43,9 @@ std::optional<HabitStripView::Content> HabitStripView::content(const std::option
     return c;
 }
 
-HabitStripView::HabitStripView(AppModel& model, std::function<void()> openHistory, std::function<Date()> now,
-                               QWidget* parent)
-    : RoundedPanel(stripLook(QPalette()), parent), model_(model), openHistory_(std::move(openHistory)),
+HabitStripView::HabitStripView(HabitsModel& habits, std::function<void()> openHistory,
+                               std::function<Date()> now, QWidget* parent)
+    : RoundedPanel(stripLook(QPalette()), parent), habits_(habits), openHistory_(std::move(openHistory)),
       now_(std::move(now)) {
     setToolTip(QString::fromUtf8(Copy::habitStripHint.data(), static_cast<qsizetype>(Copy::habitStripHint.size())));
     setFocusPolicy(Qt::StrongFocus);
@@ -73,12 +73,12 @@ HabitStripView::HabitStripView(AppModel& model, std::function<void()> openHistor
 
 void HabitStripView::refresh() {
     const Date now = now_();
-    const std::optional<DailyGrade> grade = model_.todayGrade(now);
+    const std::optional<DailyGrade> grade = habits_.todayGrade(now);
     std::optional<ChallengeKind> kind;
     std::optional<ChallengeProgress> progress;
-    if (model_.activeChallenge()) {
-        kind = model_.activeChallenge()->kind;
-        progress = model_.challengeProgress(now);
+    if (habits_.activeChallenge()) {
+        kind = habits_.activeChallenge()->kind;
+        progress = habits_.challengeProgress(now);
     }
     std::optional<Content> next = content(grade, kind, progress);
     if (next != shown_) {

@@ -13,7 +13,7 @@ class QLabel;
 
 namespace halvrick {
 
-class AppModel;
+class HabitsModel;
 class ElidedLabel;
 class GlyphView;
 
@@ -36,7 +36,7 @@ public:
                                           std::optional<ChallengeKind> kind,
                                           const std::optional<ChallengeProgress>& progress);
 
-    HabitStripView(AppModel& model, std::function<void()> openHistory, std::function<Date()> now,
+    HabitStripView(HabitsModel& habits, std::function<void()> openHistory, std::function<Date()> now,
                    QWidget* parent = nullptr);
 
     // Reads today's grade and the challenge again.
@@ -55,7 +55,7 @@ protected:
 private:
     void applyLook();
 
-    AppModel& model_;
+    HabitsModel& habits_;
     std::function<void()> openHistory_;
     std::function<Date()> now_;
     ElidedLabel* grade_;

@@ -10,7 +10,7 @@ MenuSnapshot MenuSnapshot::of(const AppModel& model) {
     snapshot.coolDown = model.rest().coolDown().has_value();
     snapshot.forcedState = model.forcedState();
     snapshot.debugRestInterval = model.rest().debugRestInterval();
-    snapshot.activeChallenge = model.activeChallenge().has_value();
+    snapshot.activeChallenge = model.habits().activeChallenge().has_value();
     snapshot.ignoredApps = !model.blame().ignoredNames().empty();
     snapshot.simulatingSamplerFailure = model.simulatingSamplerFailure();
     return snapshot;

@@ -1,32 +1,34 @@
 #include "menubar/ModelBubbleInputs.h"
 
-#include "model/AppModel.h"
+#include "model/DisplayOptionsModel.h"
+#include "model/ReminderModel.h"
+#include "model/RestModel.h"
 #include "model/SettingsStore.h"
 
 namespace halvrick {
 
 bool ModelBubbleInputs::isCoolDownRunning() const {
-    return model_.rest().coolDown().has_value();
+    return rest_.coolDown().has_value();
 }
 
 bool ModelBubbleInputs::hasActiveReminder() const {
-    return model_.activeReminder().has_value();
+    return reminders_.active().has_value();
 }
 
 RestPhase ModelBubbleInputs::restPhase() const {
-    return model_.rest().restPhase();
+    return rest_.restPhase();
 }
 
 bool ModelBubbleInputs::increaseContrast() const {
-    return model_.increaseContrast();
+    return options_.increaseContrast();
 }
 
 bool ModelBubbleInputs::reduceMotion() const {
-    return model_.reduceMotion();
+    return options_.reduceMotion();
 }
 
 bool ModelBubbleInputs::notchPeekEnabled() const {
-    return model_.settings().notchPeekEnabled();
+    return settings_.notchPeekEnabled();
 }
 
 } // namespace halvrick

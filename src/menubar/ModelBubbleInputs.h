@@ -4,12 +4,17 @@
 
 namespace halvrick {
 
-class AppModel;
+class DisplayOptionsModel;
+class ReminderModel;
+class RestModel;
+class SettingsStore;
 
 // What the bubble router weighs, read from the model at the moment it asks.
 class ModelBubbleInputs final : public BubbleRouter::Inputs {
 public:
-    explicit ModelBubbleInputs(AppModel& model) : model_(model) {}
+    ModelBubbleInputs(const RestModel& rest, const ReminderModel& reminders,
+                      const DisplayOptionsModel& options, const SettingsStore& settings)
+        : rest_(rest), reminders_(reminders), options_(options), settings_(settings) {}
     bool isCoolDownRunning() const override;
     bool hasActiveReminder() const override;
     RestPhase restPhase() const override;
@@ -18,7 +23,10 @@ public:
     bool notchPeekEnabled() const override;
 
 private:
-    AppModel& model_;
+    const RestModel& rest_;
+    const ReminderModel& reminders_;
+    const DisplayOptionsModel& options_;
+    const SettingsStore& settings_;
 };
 
 } // namespace halvrick

@@ -20,12 +20,12 @@ const QString endTitle = QStringLiteral("End break");
 const QString breakEnded = QStringLiteral("Break ended.");
 
 PeaStyle styleFor(const AppModel& model) {
-    return PeaStyle{false, model.increaseContrast()};
+    return PeaStyle{false, model.displayOptions().increaseContrast()};
 }
 
 // The popover's own pea dozes along only while someone can see it.
 bool animates(const AppModel& model) {
-    return model.isPopoverOpen() && !model.reduceMotion();
+    return model.isPopoverOpen() && !model.displayOptions().reduceMotion();
 }
 
 } // namespace
@@ -61,10 +61,11 @@ NapView::NapView(AppModel& model, QWidget* parent, std::shared_ptr<Announcer> an
 
     const auto request = [this] { refresher_.request(); };
     for (const auto signal :
-         {&AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::stateChanged,
-          &AppModel::momentaryFaceChanged, &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
+         {&AppModel::isPopoverOpenChanged, &AppModel::stateChanged, &AppModel::momentaryFaceChanged,
+          &AppModel::samplingFailedChanged, &AppModel::isDozingChanged}) {
         connect(&model_, signal, this, request);
     }
+    connect(&model_.displayOptions(), &DisplayOptionsModel::changed, this, request);
     for (const auto signal :
          {&RestModel::restRemainingChanged, &RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
         connect(&model_.rest(), signal, this, request);

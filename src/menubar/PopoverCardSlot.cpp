@@ -36,7 +36,7 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     reminderPanel_ = hiddenPanel(this);
     auto* reminderLayout = new QVBoxLayout(reminderPanel_);
     reminderLayout->setContentsMargins(10, 10, 10, 10);
-    reminder_ = new ReminderBubbleView(model_, reminderPanel_);
+    reminder_ = new ReminderBubbleView(model_.reminders(), model_.displayOptions(), reminderPanel_);
     // A long reminder leaves room for the rest of the popover; the editor has the whole text.
     reminder_->setTextLines(reminderCardLines);
     reminderLayout->addWidget(reminder_);
@@ -50,8 +50,8 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     headsUpLayout->addWidget(headsUp_);
     stack->addWidget(headsUpPanel_);
 
-    evening_ = new EveningCardView(EveningSummary{}, model_, [this] { PopoverActions::call(actions_.openHistory); },
-                                   this);
+    evening_ = new EveningCardView(
+        EveningSummary{}, model_.habits(), [this] { PopoverActions::call(actions_.openHistory); }, this);
     evening_->hide();
     stack->addWidget(evening_);
 
@@ -76,8 +76,9 @@ void PopoverCardSlot::refresh(PopoverCard card) {
     if (card == PopoverCard::headsUp) {
         Theme::setTextIfChanged(*headsUp_, PlainText::shown(model_.headsUpMessage().value_or("")));
     }
-    if (card == PopoverCard::evening && model_.eveningSummary() && !(*model_.eveningSummary() == evening_->summary())) {
-        evening_->setSummary(*model_.eveningSummary());
+    if (card == PopoverCard::evening && model_.habits().eveningSummary() &&
+        !(*model_.habits().eveningSummary() == evening_->summary())) {
+        evening_->setSummary(*model_.habits().eveningSummary());
     }
     if (card == card_) {
         return;

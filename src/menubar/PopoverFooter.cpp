@@ -85,10 +85,11 @@ PopoverFooter::PopoverFooter(AppModel& model, PopoverActions actions, bool shows
     row->addWidget(more_, 0, Qt::AlignVCenter);
     paintSymbols();
 
-    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
-                              &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
+    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::simulatingSamplerFailureChanged,
+                              &AppModel::debugUnlockedChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
     }
+    connect(&model_.habits(), &HabitsModel::activeChallengeChanged, this, [this] { refresher_->request(); });
     for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
         connect(&model_.rest(), signal, this, [this] { refresher_->request(); });
     }

@@ -10,10 +10,10 @@ PopoverSnapshot PopoverSnapshot::of(const AppModel& model, bool showsDebug) {
     PopoverSnapshot s;
     s.coolingDown = model.rest().coolDown().has_value();
     s.restPhase = model.rest().restPhase();
-    s.hasReminder = model.activeReminder().has_value();
+    s.hasReminder = model.reminders().active().has_value();
     s.hasHeadsUp = model.headsUpMessage().has_value();
-    s.hasEveningSummary = model.eveningSummary().has_value();
-    s.wrappedReady = model.wrappedReady();
+    s.hasEveningSummary = model.habits().eveningSummary().has_value();
+    s.wrappedReady = model.habits().wrappedReady();
     s.hasSuppressionNote = model.suppressionNote().has_value();
     s.samplingFailed = model.samplingFailed();
     s.showsDebug = showsDebug;

@@ -111,11 +111,15 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
          {&AppModel::stateChanged, &AppModel::scoreChanged, &AppModel::cpuLoadChanged,
           &AppModel::thermalChanged, &AppModel::lineChanged, &AppModel::forcedStateChanged,
           &AppModel::suppressionNoteChanged, &AppModel::momentaryFaceChanged, &AppModel::isDozingChanged,
-          &AppModel::isPopoverOpenChanged, &AppModel::displayOptionsChanged, &AppModel::samplingFailedChanged,
-          &AppModel::headsUpMessageChanged, &AppModel::activeReminderChanged,
-          &AppModel::eveningSummaryChanged, &AppModel::wrappedReadyChanged, &AppModel::activeChallengeChanged,
-          &AppModel::statsSeeded, &AppModel::debugReadoutChanged}) {
+          &AppModel::isPopoverOpenChanged, &AppModel::samplingFailedChanged, &AppModel::headsUpMessageChanged,
+          &AppModel::debugReadoutChanged}) {
         connect(&model_, signal, this, [this] { refresher_->request(); });
+    }
+    connect(&model_.displayOptions(), &DisplayOptionsModel::changed, this, [this] { refresher_->request(); });
+    connect(&model_.reminders(), &ReminderModel::activeChanged, this, [this] { refresher_->request(); });
+    for (const auto signal : {&HabitsModel::eveningSummaryChanged, &HabitsModel::wrappedReadyChanged,
+                              &HabitsModel::activeChallengeChanged, &HabitsModel::statsSeeded}) {
+        connect(&model_.habits(), signal, this, [this] { refresher_->request(); });
     }
     connect(&model_.vitals(), &VitalsModel::folderGrowthChanged, this, [this] { refresher_->request(); });
     for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
@@ -161,8 +165,8 @@ QWidget* PopoverView::buildNormalHeader(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    pea_ = new CursorPeaView(model_.styled(model_.popoverFaceWithoutStyle()), PeaStyle{false, model_.increaseContrast()},
-                             false, header);
+    pea_ = new CursorPeaView(model_.styled(model_.popoverFaceWithoutStyle()),
+                             PeaStyle{false, model_.displayOptions().increaseContrast()}, false, header);
     pea_->setFixedSize(64, 64);
     pea_->onClick = [this] { model_.pokePea(); };
     row->addWidget(pea_, 0, Qt::AlignVCenter);
@@ -238,7 +242,7 @@ QWidget* PopoverView::buildContent() {
     cardSlot_ = new PopoverCardSlot(model_, actions_, content);
     stack->addWidget(cardSlot_);
     habitStrip_ = new HabitStripView(
-        model_, [this] { PopoverActions::call(actions_.openHistory); }, clock_.now, content);
+        model_.habits(), [this] { PopoverActions::call(actions_.openHistory); }, clock_.now, content);
     stack->addWidget(habitStrip_);
     vitalsRow_ = new QWidget(content);
     auto* vitalsRow = new QHBoxLayout(vitalsRow_);
@@ -343,8 +347,8 @@ void PopoverView::refreshHeader() {
         return;
     }
     pea_->setFace(model_.styled(model_.popoverFaceWithoutStyle()));
-    pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
-    pea_->setAnimating(model_.isPopoverOpen() && !model_.reduceMotion());
+    pea_->setStyle(PeaStyle{false, model_.displayOptions().increaseContrast()});
+    pea_->setAnimating(model_.isPopoverOpen() && !model_.displayOptions().reduceMotion());
     const QString title = PlainText::shown(popoverTitle(model_.rest().restPhase(), model_.line()));
     Theme::setTextIfChanged(*title_, title);
     title_->setVisible(!title.isEmpty());

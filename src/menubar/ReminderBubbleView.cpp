@@ -1,8 +1,9 @@
 #include "menubar/ReminderBubbleView.h"
 
 #include "core/FaceState.h"
-#include "model/AppModel.h"
 #include "model/Copy.h"
+#include "model/DisplayOptionsModel.h"
+#include "model/ReminderModel.h"
 #include "pea/AnimatedPeaView.h"
 #include "ui/PlainText.h"
 #include "ui/Theme.h"
@@ -22,14 +23,15 @@ constexpr int rowSpacing = 10;
 const QString snoozeTitle = QStringLiteral("In 10 min");
 const QString doneTitle = QStringLiteral("Done");
 
-PeaStyle styleFor(const AppModel& model) {
-    return PeaStyle{false, model.increaseContrast()};
+PeaStyle styleFor(const DisplayOptionsModel& options) {
+    return PeaStyle{false, options.increaseContrast()};
 }
 
 } // namespace
 
-ReminderBubbleView::ReminderBubbleView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), refresher_(*this, [this] { refresh(); }) {
+ReminderBubbleView::ReminderBubbleView(ReminderModel& reminders, const DisplayOptionsModel& options,
+                                       QWidget* parent)
+    : QWidget(parent), reminders_(reminders), options_(options), refresher_(*this, [this] { refresh(); }) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     content_ = new QWidget(this);
@@ -42,7 +44,7 @@ ReminderBubbleView::ReminderBubbleView(AppModel& model, QWidget* parent)
     speech->setSpacing(10);
     // The hello face whatever the heat: the user asked for this, the machine has nothing to do with it.
     pea_ = new AnimatedPeaView(face(FaceState::hello, HeatState::chill), PeaFace::Detail::full,
-                               styleFor(model_), !model_.reduceMotion(), std::nullopt, content_);
+                               styleFor(options_), !options_.reduceMotion(), std::nullopt, content_);
     pea_->setFixedSize(peaSide, peaSide);
     speech->addWidget(pea_, 0, Qt::AlignVCenter);
     text_ = new WrappedLabel(content_);
@@ -55,16 +57,16 @@ ReminderBubbleView::ReminderBubbleView(AppModel& model, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     snooze_ = new QPushButton(snoozeTitle, content_);
-    connect(snooze_, &QPushButton::clicked, this, [this] { model_.snoozeReminder(); });
+    connect(snooze_, &QPushButton::clicked, this, [this] { reminders_.snooze(); });
     buttons->addWidget(snooze_);
     done_ = new QPushButton(doneTitle, content_);
     done_->setDefault(true);
-    connect(done_, &QPushButton::clicked, this, [this] { model_.completeReminder(); });
+    connect(done_, &QPushButton::clicked, this, [this] { reminders_.complete(); });
     buttons->addWidget(done_);
     column->addLayout(buttons);
 
-    connect(&model_, &AppModel::activeReminderChanged, this, [this] { refresher_.request(); });
-    connect(&model_, &AppModel::displayOptionsChanged, this, [this] { refresher_.request(); });
+    connect(&reminders_, &ReminderModel::activeChanged, this, [this] { refresher_.request(); });
+    connect(&options_, &DisplayOptionsModel::changed, this, [this] { refresher_.request(); });
     refresh();
 }
 
@@ -73,13 +75,13 @@ bool ReminderBubbleView::isShowingReminder() const {
 }
 
 void ReminderBubbleView::refresh() {
-    const std::optional<Reminder>& reminder = model_.activeReminder();
+    const std::optional<Reminder>& reminder = reminders_.active();
     // A reminder that went away between publishes leaves nothing behind, not its old text.
     content_->setVisible(reminder.has_value());
     Theme::setTextIfChanged(*text_, QString::fromUtf8(Copy::reminderPrefix.data(), Copy::reminderPrefix.size()) +
                                         (reminder ? PlainText::shown(reminder->text) : QString()));
-    pea_->setStyle(styleFor(model_));
-    pea_->setAnimating(!model_.reduceMotion());
+    pea_->setStyle(styleFor(options_));
+    pea_->setAnimating(!options_.reduceMotion());
 }
 
 void ReminderBubbleView::setFitHeight(std::optional<int> height) {

@@ -10,7 +10,8 @@
 namespace halvrick {
 
 class AnimatedPeaView;
-class AppModel;
+class DisplayOptionsModel;
+class ReminderModel;
 
 // The user's own reminder that came due, with "In 10 min" and "Done" (Return). Without an active
 // reminder it shows nothing and takes no space. Follows the model in place.
@@ -20,7 +21,8 @@ class ReminderBubbleView : public QWidget {
 public:
     static constexpr int peaSide = 40;
 
-    explicit ReminderBubbleView(AppModel& model, QWidget* parent = nullptr);
+    ReminderBubbleView(ReminderModel& reminders, const DisplayOptionsModel& options,
+                       QWidget* parent = nullptr);
 
     // Reads the model now.
     void refresh();
@@ -41,7 +43,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    AppModel& model_;
+    ReminderModel& reminders_;
+    const DisplayOptionsModel& options_;
     CoalescedRefresh refresher_;
     QWidget* content_;
     AnimatedPeaView* pea_;

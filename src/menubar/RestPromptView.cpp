@@ -53,8 +53,8 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
     column->setSpacing(12);
 
     pea_ = new AnimatedPeaView(tiredFace(model_), PeaFace::Detail::full,
-                               PeaStyle{false, model_.increaseContrast()}, !model_.reduceMotion(),
-                               std::nullopt, this);
+                               PeaStyle{false, model_.displayOptions().increaseContrast()},
+                               !model_.displayOptions().reduceMotion(), std::nullopt, this);
     pea_->setFixedSize(peaSide, peaSide);
     column->addWidget(pea_, 0, Qt::AlignHCenter);
 
@@ -94,7 +94,7 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
 
     const auto request = [this] { refresher_.request(); };
     connect(&model_, &AppModel::stateChanged, this, request);
-    connect(&model_, &AppModel::displayOptionsChanged, this, request);
+    connect(&model_.displayOptions(), &DisplayOptionsModel::changed, this, request);
     connect(&model_.rest(), &RestModel::restPhaseChanged, this, request);
     // The coach takes a changed rest interval on the next tick.
     connect(&model_, &AppModel::cpuLoadChanged, this, request);
@@ -104,9 +104,9 @@ RestPromptView::RestPromptView(AppModel& model, QWidget* parent)
 
 void RestPromptView::refresh() {
     pea_->setFace(tiredFace(model_));
-    pea_->setStyle(PeaStyle{false, model_.increaseContrast()});
+    pea_->setStyle(PeaStyle{false, model_.displayOptions().increaseContrast()});
     // Unlike the popover's own pea, this one moves in the bubble too.
-    pea_->setAnimating(!model_.reduceMotion());
+    pea_->setAnimating(!model_.displayOptions().reduceMotion());
     Theme::setTextIfChanged(*request_, QString::fromStdString(Copy::restPrompt(
                                            model_.rest().restInterval(), model_.settings().personality())));
 }

@@ -88,7 +88,8 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
         desktop_.notchScreens = std::make_unique<SystemNotchScreenInfo>();
     }
     notchPeek_ = std::make_unique<NotchPeekController>(std::move(desktop_.notchScreens), *desktop_.scheduler);
-    inputs_ = std::make_unique<ModelBubbleInputs>(model_);
+    inputs_ = std::make_unique<ModelBubbleInputs>(model_.rest(), model_.reminders(), model_.displayOptions(),
+                                                  model_.settings());
     surfaces_ = std::make_unique<StatusItemSurfaces>(*this);
     router_ = std::make_unique<BubbleRouter>(*surfaces_, *inputs_, *desktop_.scheduler);
 
@@ -102,9 +103,10 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             }
         };
     }
-    MenuBarIcons::shared().prewarm(model_.menuBarLoopFaces(),
-                                   PeaStyle{model_.settings().menuBarMonochrome(), model_.increaseContrast()},
-                                   desktop_.tint());
+    MenuBarIcons::shared().prewarm(
+        model_.menuBarLoopFaces(),
+        PeaStyle{model_.settings().menuBarMonochrome(), model_.displayOptions().increaseContrast()},
+        desktop_.tint());
 
     PopoverActions actions;
     const auto closeThen = [self](std::function<void()> Windows::*open) {
@@ -168,7 +170,7 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             self->restPhaseChanged(phase);
         }
     };
-    model_.onReminder = [self] {
+    model_.reminders().onReminder = [self] {
         if (self) {
             self->reminderChanged();
         }
@@ -224,7 +226,7 @@ StatusItemController::~StatusItemController() {
     model_.onMenuFaceChange = nullptr;
     model_.onHeadsUp = nullptr;
     model_.rest().onRestPhaseChange = nullptr;
-    model_.onReminder = nullptr;
+    model_.reminders().onReminder = nullptr;
     if (desktop_.displayOptions) {
         desktop_.displayOptions->onChange = nullptr;
     }
@@ -359,7 +361,7 @@ void StatusItemController::presentBubble(BubbleContent content, const std::optio
         view = framed(new RestPromptView(model_), restPromptMargin);
         break;
     case BubbleContent::reminder: {
-        auto* reminder = new ReminderBubbleView(model_);
+        auto* reminder = new ReminderBubbleView(model_.reminders(), model_.displayOptions());
         // However long the reminder, its buttons stay on the screen (the panel's frame takes a pixel on
         // either side).
         const std::optional<QRect> area = PopoverPlacement::availableArea(placementRequest(std::nullopt));
@@ -423,7 +425,7 @@ void StatusItemController::updateDisplayOptions() {
     const DisplayOptions options = desktop_.displayOptions->current();
     model_.updateDisplayOptions(options.reduceMotion, options.increaseContrast);
     // Every window's secondary text follows.
-    Theme::setIncreaseContrast(model_.increaseContrast());
+    Theme::setIncreaseContrast(model_.displayOptions().increaseContrast());
 }
 
 bool StatusItemController::debugUnlocked() const {
@@ -439,9 +441,10 @@ bool StatusItemController::menuOffersDebug() const {
 }
 
 std::vector<QIcon> StatusItemController::composeFrames() {
-    return composer_.frames(model_.menuBarFrames(), model_.settings().menuBarDisplay(), model_.cpuLoad(),
-                            PeaStyle{model_.settings().menuBarMonochrome(), model_.increaseContrast()},
-                            desktop_.tint());
+    return composer_.frames(
+        model_.menuBarFrames(), model_.settings().menuBarDisplay(), model_.cpuLoad(),
+        PeaStyle{model_.settings().menuBarMonochrome(), model_.displayOptions().increaseContrast()},
+        desktop_.tint());
 }
 
 void StatusItemController::refreshIcon() {

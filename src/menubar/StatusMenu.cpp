@@ -57,10 +57,11 @@ StatusMenu::StatusMenu(AppModel& model, Actions actions, std::function<bool()> i
         const auto* action = actionFor(row.command);
         return !action || *action;
     };
-    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::activeChallengeChanged,
-                              &AppModel::simulatingSamplerFailureChanged, &AppModel::debugUnlockedChanged}) {
+    for (const auto signal : {&AppModel::forcedStateChanged, &AppModel::simulatingSamplerFailureChanged,
+                              &AppModel::debugUnlockedChanged}) {
         connect(&model_, signal, this, &StatusMenu::refresh);
     }
+    connect(&model_.habits(), &HabitsModel::activeChallengeChanged, this, &StatusMenu::refresh);
     for (const auto signal : {&RestModel::restPhaseChanged, &RestModel::coolDownChanged}) {
         connect(&model_.rest(), signal, this, &StatusMenu::refresh);
     }

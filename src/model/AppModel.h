@@ -1,24 +1,21 @@
 #pragma once
 
 #include "core/AppKey.h"
-#include "core/Challenges.h"
 #include "core/Config.h"
-#include "core/DailyGrade.h"
 #include "core/Date.h"
 #include "core/FaceState.h"
 #include "core/HeadsUpPolicy.h"
 #include "core/HeatState.h"
 #include "core/PeaFace.h"
 #include "core/Personality.h"
-#include "core/Reminder.h"
-#include "core/ReminderScheduler.h"
 #include "core/SamplerHealth.h"
 #include "core/SweatEngine.h"
 #include "core/ThermalLevel.h"
 #include "model/BlameModel.h"
-#include "model/ChallengeStore.h"
-#include "model/EveningSummary.h"
+#include "model/DisplayOptionsModel.h"
+#include "model/HabitsModel.h"
 #include "model/Publisher.h"
+#include "model/ReminderModel.h"
 #include "model/RestModel.h"
 #include "model/SettingsStore.h"
 #include "model/StatsStore.h"
@@ -30,7 +27,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace halvrick {
@@ -44,8 +40,9 @@ struct ProcessSample;
 
 // The hub of the application: owns the samplers, the core policies and the stores, turns every sample
 // into the live state and publishes it; who is to blame is kept by blame(), the machine's vitals by
-// vitals(), the break coach by rest(). Main thread only; the interface reads the getters and redraws on
-// the matching signals, and reaches the status item through the callbacks.
+// vitals(), the break coach by rest(), the grade, challenge and evening card by habits(), the due
+// reminders by reminders(). Main thread only; the interface reads the getters and redraws on the
+// matching signals, and reaches the status item through the callbacks.
 class AppModel : public QObject, public Publisher<AppModel> {
     Q_OBJECT
 
@@ -92,30 +89,6 @@ public:
     // The popover content as a window that stays open: it counts as open only while someone can see it.
     // Watched again, it reads afresh what it shows; the line and the quit prompt stay as they were.
     void setPopoverWatched(bool watched);
-    void refreshWrappedOffer(Date now);
-    EveningSummary buildEveningSummary(const std::string& dayKey, Date at) const;
-
-    // Habits.
-    std::optional<DailyGrade> todayGrade(Date now) const;
-    std::optional<ChallengeProgress> challengeProgress(Date now) const;
-    void startChallenge(ChallengeKind kind, Date now);
-    // Brings the published challenge and result in line with the challenge store.
-    void syncChallengeStore();
-    // Ends a challenge that is won or lost; only an announced result is spoken and notified.
-    void evaluateChallenges(Date now, bool announce);
-    // Shows the evening card of the last evening that fired, unless it was dismissed.
-    void restoreEvening(Date now);
-    void dismissEvening();
-    // Fires the evening check-in at most once per evening.
-    void checkEvening(Date now);
-    // Fires the evening check-in now, with no gate and no notification.
-    void runEveningCheckNow();
-    // The weekly summary was opened today.
-    void markWrappedSeen(Date now);
-    // Debug: a week of sample days in the stats ledger.
-    void seedSampleWeek();
-    // Debug: a break challenge started `daysAgo` days ago (1...6) with a break on the `met` latest of them.
-    void seedChallengeForDebug(int daysAgo, int met);
 
     // Announcements.
     // Says `text` in a bubble and on the popover's card; without a face the popover's own, styled; without a
@@ -132,11 +105,6 @@ public:
     // Hands the settings to the collaborators: once when made, then whenever a setting changes.
     void applySettings();
 
-    // Reminders: one shown at a time, the rest wait in the order they came due.
-    void showNextReminder();
-    void completeReminder();
-    // Brings the shown reminder back in ten minutes and shows the next one.
-    void snoozeReminder();
     // The one place the popover's line is chosen: while sampling has failed it says so; otherwise a new
     // idle line for the state, never the one on show while another is left.
     void refreshLine();
@@ -156,29 +124,26 @@ public:
     std::optional<FaceState> momentaryFace() const { return momentaryFace_; }
     bool isDozing() const { return isDozing_; }
     bool isPopoverOpen() const { return isPopoverOpen_; }
-    bool reduceMotion() const { return reduceMotion_; }
-    bool increaseContrast() const { return increaseContrast_; }
     bool samplingFailed() const { return samplingFailed_; }
     bool simulatingSamplerFailure() const { return simulatingSamplerFailure_; }
     void setSimulatingSamplerFailure(bool simulating);
-    const std::optional<Reminder>& activeReminder() const { return activeReminder_; }
-    const std::vector<Reminder>& reminderQueue() const { return reminderQueue_; }
-    const std::optional<ActiveChallenge>& activeChallenge() const { return activeChallenge_; }
-    const std::optional<ChallengeResult>& challengeResult() const { return challengeResult_; }
-    const std::optional<EveningSummary>& eveningSummary() const { return eveningSummary_; }
     const std::optional<std::string>& headsUpMessage() const { return headsUpMessage_; }
     const std::string& debugReadout() const { return debugReadout_; }
     bool debugUnlocked() const { return debugUnlocked_; }
-    bool wrappedReady() const { return wrappedReady_; }
 
     const Config& config() const { return config_; }
     SettingsStore& settings() { return settings_; }
-    ChallengeStore& challenges() { return *challenges_; }
     StatsStore& stats() { return *stats_; }
     const StatsStore& stats() const { return *stats_; }
     VitalsModel& vitals() { return *vitals_; }
     const VitalsModel& vitals() const { return *vitals_; }
     RestModel& rest() { return *rest_; }
+    HabitsModel& habits() { return *habits_; }
+    ReminderModel& reminders() { return *reminders_; }
+    const ReminderModel& reminders() const { return *reminders_; }
+    DisplayOptionsModel& displayOptions() { return displayOptions_; }
+    const DisplayOptionsModel& displayOptions() const { return displayOptions_; }
+    const HabitsModel& habits() const { return *habits_; }
     const RestModel& rest() const { return *rest_; }
     AppDirectory& appDirectory();
     const SweatEngine& engine() const { return engine_; }
@@ -191,7 +156,6 @@ public:
     // The status item's; each is called only when set.
     std::function<void(const PeaFace& face)> onMenuFaceChange;
     std::function<void(const std::string& text, const PeaFace& face, double duration)> onHeadsUp;
-    std::function<void()> onReminder;
 
 signals:
     void stateChanged();
@@ -205,19 +169,11 @@ signals:
     void momentaryFaceChanged();
     void isDozingChanged();
     void isPopoverOpenChanged();
-    void displayOptionsChanged();
     void samplingFailedChanged();
     void simulatingSamplerFailureChanged();
-    void activeReminderChanged();
-    void activeChallengeChanged();
-    void challengeResultChanged();
-    void eveningSummaryChanged();
     void headsUpMessageChanged();
     void debugReadoutChanged();
     void debugUnlockedChanged();
-    void wrappedReadyChanged();
-    // Debug sample data went into the stats ledger.
-    void statsSeeded();
 
 private:
     void recordTime(Date now);
@@ -225,17 +181,6 @@ private:
     void updateDebugReadout(Date now);
     // After booking into the stats ledger: dirty, pruned on a new day, saved once a minute.
     void statsChanged(Date now);
-    void queueDueReminders(Date now, bool present, bool suppressed);
-    // A shown or waiting reminder that the list no longer holds as it was (deleted, disabled, edited)
-    // is taken back.
-    void withdrawChangedReminders();
-    // At most once a minute.
-    void checkHabits(Date now);
-    void handleChallengeResult(const ChallengeResult& result);
-    // Books a seeded day's changes the way a tick does.
-    void seededStatsChanged(Date day);
-    // Sets the fired day, clears a dismissal, shows the card and says so.
-    void fireEvening(const std::string& dayKey, Date now);
     bool isPresent();
     // One HALVRICK_LOG line, stamped with `at` (or now) in the user's zone.
     void log(const std::string& line) const;
@@ -254,31 +199,20 @@ private:
     std::optional<FaceState> momentaryFace_;
     bool isDozing_ = false;
     bool isPopoverOpen_ = false;
-    bool reduceMotion_ = false;
-    bool increaseContrast_ = false;
     bool samplingFailed_ = false;
     bool simulatingSamplerFailure_ = false;
-    std::optional<Reminder> activeReminder_;
-    std::optional<ActiveChallenge> activeChallenge_;
-    std::optional<ChallengeResult> challengeResult_;
-    std::optional<EveningSummary> eveningSummary_;
     std::optional<std::string> headsUpMessage_;
     std::string debugReadout_;
     bool debugUnlocked_ = false;
-    bool wrappedReady_ = false;
 
     // Collaborators and bookkeeping.
     Config config_;
     SettingsStore& settings_;
     NotificationService& notifier_;
     std::unique_ptr<AppServices> services_;
-    std::unique_ptr<ChallengeStore> challenges_;
     std::unique_ptr<StatsStore> stats_;
     std::unique_ptr<VitalsModel> vitals_;
     std::optional<Date> lastLoadSample_;
-    std::optional<Date> lastHabitCheck_;
-    // Whether the evening check was on, and its minute of day, when the card was last restored.
-    std::optional<std::pair<bool, std::int64_t>> eveningSettings_;
     int coreCount_;
     std::int64_t headsUpGeneration_ = 0;
     std::int64_t momentaryGeneration_ = 0;
@@ -292,8 +226,9 @@ private:
     HeadsUpPolicy headsUp_;
     std::shared_ptr<PresenceTracker> presence_;
     std::unique_ptr<RestModel> rest_;
-    ReminderScheduler reminders_;
-    std::vector<Reminder> reminderQueue_;
+    std::unique_ptr<HabitsModel> habits_;
+    std::unique_ptr<ReminderModel> reminders_;
+    DisplayOptionsModel displayOptions_;
     bool started_ = false;
 };
 

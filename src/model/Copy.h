@@ -162,6 +162,9 @@ std::string gradeAccessibility(const DailyGrade& grade);
 std::string eveningTitle(const std::optional<DailyGrade>& grade);
 std::string eveningBody(double heatSeconds, std::int64_t breaksTaken, const std::optional<std::string>& culprit);
 std::string eveningNotification(const EveningSummary& summary);
+// Said when the evening card comes up, and when it is put away.
+inline constexpr std::string_view eveningAnnouncement = "Day's done. Want the short version?";
+inline constexpr std::string_view eveningGoodnight = "Goodnight. I'll keep the fan on.";
 // "Chill week", "Break habit", "Cool head".
 std::string_view challengeTitle(ChallengeKind kind);
 // The rule by which a day of the challenge counts as met.

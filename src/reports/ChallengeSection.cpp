@@ -1,8 +1,8 @@
 #include "reports/ChallengeSection.h"
 
-#include "model/AppModel.h"
 #include "model/ChallengeStore.h"
 #include "model/Copy.h"
+#include "model/HabitsModel.h"
 #include "ui/GlyphView.h"
 #include "ui/Glyphs.h"
 #include "ui/HistoryDates.h"
@@ -114,22 +114,22 @@ QString ChallengeSection::dotLabel(const ChallengeDay& day, const Calendar& cale
     return weekday + QStringLiteral(": missed");
 }
 
-ChallengeSection::ChallengeSection(AppModel& model, std::function<Date()> now, std::function<Calendar()> calendar,
-                                   QWidget* parent)
-    : QWidget(parent), model_(model), now_(std::move(now)), calendar_(std::move(calendar)),
-      lastActive_(model.activeChallenge()) {
+ChallengeSection::ChallengeSection(HabitsModel& habits, std::function<Date()> now,
+                                   std::function<Calendar()> calendar, QWidget* parent)
+    : QWidget(parent), habits_(habits), now_(std::move(now)), calendar_(std::move(calendar)),
+      lastActive_(habits.activeChallenge()) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(10);
     column_->addWidget(label(this, QStringLiteral("This week's challenge"), TextStyle::headline));
-    connect(&model_, &AppModel::activeChallengeChanged, this, &ChallengeSection::refresh);
-    connect(&model_, &AppModel::challengeResultChanged, this, &ChallengeSection::refresh);
+    connect(&habits_, &HabitsModel::activeChallengeChanged, this, &ChallengeSection::refresh);
+    connect(&habits_, &HabitsModel::challengeResultChanged, this, &ChallengeSection::refresh);
     rebuild();
 }
 
 void ChallengeSection::refresh() {
-    if (model_.activeChallenge() != lastActive_) {
-        lastActive_ = model_.activeChallenge();
+    if (habits_.activeChallenge() != lastActive_) {
+        lastActive_ = habits_.activeChallenge();
         confirmingGiveUp_ = false;
     }
     rebuild();
@@ -141,7 +141,7 @@ void ChallengeSection::setConfirmingGiveUp(bool confirming) {
 }
 
 void ChallengeSection::rebuild() {
-    Shown state{model_.challengeResult(), model_.activeChallenge(), model_.challengeProgress(now_()),
+    Shown state{habits_.challengeResult(), habits_.activeChallenge(), habits_.challengeProgress(now_()),
                 confirmingGiveUp_};
     if (state == built_) {
         return;
@@ -193,8 +193,8 @@ QWidget* ChallengeSection::resultCard(const ChallengeResult& result) {
     QPushButton* dismiss = smallButton(card, QStringLiteral("Dismiss"), true);
     for (QPushButton* button : {another, dismiss}) {
         connect(button, &QPushButton::clicked, this, [this] {
-            model_.challenges().dismissResult();
-            model_.syncChallengeStore();
+            habits_.challenges().dismissResult();
+            habits_.syncChallengeStore();
             refresh();
         });
         buttons->addWidget(button);
@@ -257,8 +257,8 @@ QWidget* ChallengeSection::activeCard(const ActiveChallenge& challenge, const Ch
         QPushButton* giveUp = smallButton(card, QStringLiteral("Give up"));
         Theme::setTextColour(*giveUp, Theme::colour(Theme::Colour::red, palette()));
         connect(giveUp, &QPushButton::clicked, this, [this] {
-            model_.challenges().giveUp();
-            model_.syncChallengeStore();
+            habits_.challenges().giveUp();
+            habits_.syncChallengeStore();
             refresh();
         });
         confirm->addWidget(giveUp);
@@ -288,7 +288,7 @@ QWidget* ChallengeSection::starterCards() {
         start->setObjectName(text(Copy::challengeTitle(kind)));
         start->setAccessibleName(QString::fromStdString(Copy::startChallengeLabel(kind)));
         connect(start, &QPushButton::clicked, this, [this, kind] {
-            model_.startChallenge(kind, now_());
+            habits_.startChallenge(kind, now_());
             refresh();
         });
         stack->addWidget(start, 0, Qt::AlignLeft);

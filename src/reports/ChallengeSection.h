@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace halvrick {
 
-class AppModel;
+class HabitsModel;
 
 // This week's challenge in the history window: the result of one that just ended, else the running one
 // with its seven days, else the three starters. Every action goes through the model and its challenge
@@ -30,7 +30,7 @@ public:
     // A day dot's spoken label.
     static QString dotLabel(const ChallengeDay& day, const Calendar& calendar);
 
-    ChallengeSection(AppModel& model, std::function<Date()> now, std::function<Calendar()> calendar,
+    ChallengeSection(HabitsModel& habits, std::function<Date()> now, std::function<Calendar()> calendar,
                      QWidget* parent = nullptr);
 
     // Reads the model again, as the window does once a minute: a new card only when what it shows
@@ -58,7 +58,7 @@ private:
     void rebuild();
     void setConfirmingGiveUp(bool confirming);
 
-    AppModel& model_;
+    HabitsModel& habits_;
     std::function<Date()> now_;
     std::function<Calendar()> calendar_;
     QVBoxLayout* column_;

@@ -53,9 +53,9 @@ void HistoryWindowController::show() {
             chooser_,
             &CardFiles::path,
         },
-        [&model] { return model.increaseContrast(); },
+        [&model] { return model.displayOptions().increaseContrast(); },
         [&model, now = now_, calendar = calendar_](QWidget* parent) {
-            return new ChallengeSection(model, now, calendar, parent);
+            return new ChallengeSection(model.habits(), now, calendar, parent);
         },
     };
     view_ = new HistoryView(std::move(source), window_.get());
@@ -72,13 +72,15 @@ void HistoryWindowController::show() {
             refresher->request();
         }
     });
-    QObject::connect(&model_, &AppModel::statsSeeded, view_, [refresher] { refresher->request(); });
+    QObject::connect(&model_.habits(), &HabitsModel::statsSeeded, view_,
+                     [refresher] { refresher->request(); });
     // The grade's colours follow the desktop's contrast.
-    QObject::connect(&model_, &AppModel::displayOptionsChanged, view_, [refresher] { refresher->request(); });
+    QObject::connect(&model_.displayOptions(), &DisplayOptionsModel::changed, view_,
+                     [refresher] { refresher->request(); });
 
     const Date now = now_();
-    model_.evaluateChallenges(now, true);
-    model_.restoreEvening(now);
+    model_.habits().evaluateChallenges(now, true);
+    model_.habits().restoreEvening(now);
     WindowShell::present(*window_, firstShow);
 }
 

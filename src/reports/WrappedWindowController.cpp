@@ -1,17 +1,18 @@
 #include "reports/WrappedWindowController.h"
 
 #include "core/StatsLedger.h"
-#include "model/AppModel.h"
+#include "model/HabitsModel.h"
 #include "model/StatsStore.h"
 #include "reports/CardWindowView.h"
-#include "sampling/AppDirectory.h"
 #include "reports/WrappedCard.h"
+#include "sampling/AppDirectory.h"
 
 namespace halvrick {
 
-WrappedWindowController::WrappedWindowController(AppModel& model, WallClock clock,
+WrappedWindowController::WrappedWindowController(const StatsStore& stats, AppDirectory& apps,
+                                                 HabitsModel& habits, WallClock clock,
                                                  std::unique_ptr<SavePathChooser> chooser)
-    : model_(model), clock_(std::move(clock)), chooser_(std::move(chooser)) {}
+    : stats_(stats), apps_(apps), habits_(habits), clock_(std::move(clock)), chooser_(std::move(chooser)) {}
 
 QString WrappedWindowController::fileName(const WrappedSummary& summary, const Calendar& calendar) {
     return QStringLiteral("Zurez Erazuri %1.png")
@@ -25,8 +26,8 @@ CardWindowView* WrappedWindowController::view() const {
 void WrappedWindowController::showLastWeek() {
     const Date now = clock_.now();
     const Calendar calendar = clock_.calendar();
-    show(WrappedSummary(model_.stats().ledger().totals(7, now, calendar), now, calendar));
-    model_.markWrappedSeen(clock_.now());
+    show(WrappedSummary(stats_.ledger().totals(7, now, calendar), now, calendar));
+    habits_.markWrappedSeen(clock_.now());
 }
 
 void WrappedWindowController::showSample() { show(WrappedSummary::sample(clock_.now(), clock_.calendar())); }
@@ -35,7 +36,7 @@ void WrappedWindowController::show(const WrappedSummary& summary) {
     const Calendar calendar = clock_.calendar();
     std::vector<QIcon> icons;
     for (const WrappedSummary::Culprit& culprit : summary.culprits) {
-        icons.push_back(model_.appDirectory().icon(culprit.app));
+        icons.push_back(apps_.icon(culprit.app));
     }
     const WrappedCardData data = WrappedCardData::of(summary, calendar, std::move(icons));
     auto exportCard = [data, name = fileName(summary, calendar)] {

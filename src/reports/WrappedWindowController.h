@@ -9,13 +9,17 @@
 
 namespace halvrick {
 
-class AppModel;
+class AppDirectory;
+class HabitsModel;
+class StatsStore;
 class CardWindowView;
 
 // The weekly summary's window: its card with save and share, one window for every show.
 class WrappedWindowController {
 public:
-    WrappedWindowController(AppModel& model, WallClock clock = WallClock::system(),
+    // Reads the week from `stats`, the culprits' icons from `apps`, and marks the summary seen in `habits`.
+    WrappedWindowController(const StatsStore& stats, AppDirectory& apps, HabitsModel& habits,
+                            WallClock clock = WallClock::system(),
                             std::unique_ptr<SavePathChooser> chooser = std::make_unique<FileDialogChooser>());
 
     // The last seven days of the ledger; the summary then counts as seen.
@@ -33,7 +37,9 @@ public:
     CardWindowView* view() const;
 
 private:
-    AppModel& model_;
+    const StatsStore& stats_;
+    AppDirectory& apps_;
+    HabitsModel& habits_;
     WallClock clock_;
     std::unique_ptr<SavePathChooser> chooser_;
     CardWindow window_{QStringLiteral("Zurez Erazuri")};

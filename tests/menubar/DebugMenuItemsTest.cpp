@@ -193,16 +193,16 @@ TEST_F(DebugMenuItemsTest, TheTrayItemsOpenThePopoverAfterSeedingAndTheEveningCh
     };
     choose(Host::popover, Command::seedSampleWeek);
     EXPECT_GE(days(), 7U);
-    EXPECT_FALSE(model->eveningSummary()) << "the popover's item only seeds";
+    EXPECT_FALSE(model->habits().eveningSummary()) << "the popover's item only seeds";
     EXPECT_EQ(popoversShown, 0);
 
     choose(Host::statusItem, Command::seedSampleWeek);
-    EXPECT_TRUE(model->eveningSummary()) << "the tray's item runs the evening check as well";
+    EXPECT_TRUE(model->habits().eveningSummary()) << "the tray's item runs the evening check as well";
     EXPECT_EQ(popoversShown, 1);
 
-    model->dismissEvening();
+    model->habits().dismissEvening();
     choose(Host::popover, Command::runEveningCheckNow);
-    EXPECT_TRUE(model->eveningSummary());
+    EXPECT_TRUE(model->habits().eveningSummary());
     EXPECT_EQ(popoversShown, 1);
     choose(Host::statusItem, Command::runEveningCheckNow);
     EXPECT_EQ(popoversShown, 2);
@@ -212,24 +212,24 @@ TEST_F(DebugMenuItemsTest, SeedingAndClearingAChallenge) {
     // Day 5 with no day met can no longer be won: it ends at once with a result. (Seeded days add up, so
     // this one goes first.)
     choose(Host::popover, Command::seedFailedChallenge);
-    EXPECT_FALSE(model->activeChallenge());
-    ASSERT_TRUE(model->challengeResult());
+    EXPECT_FALSE(model->habits().activeChallenge());
+    ASSERT_TRUE(model->habits().challengeResult());
     EXPECT_EQ(popoversShown, 0);
 
     choose(Host::statusItem, Command::seedNearWinChallenge);
-    ASSERT_TRUE(model->activeChallenge());
-    EXPECT_FALSE(model->challengeResult());
+    ASSERT_TRUE(model->habits().activeChallenge());
+    EXPECT_FALSE(model->habits().challengeResult());
     EXPECT_EQ(popoversShown, 1);
     EXPECT_TRUE(
         row(DebugMenuItems::rows(MenuSnapshot::of(*model), Host::popover), "Clear the active challenge")
             .enabled);
 
-    model->challenges().setLastResult(ChallengeResult(ChallengeKind::coolHead, "2026-02-01", "2026-02-07", 5,
-                                                      ChallengeResult::Outcome::completed));
-    model->challenges().save();
+    model->habits().challenges().setLastResult(ChallengeResult(
+        ChallengeKind::coolHead, "2026-02-01", "2026-02-07", 5, ChallengeResult::Outcome::completed));
+    model->habits().challenges().save();
     choose(Host::popover, Command::clearChallenge);
-    EXPECT_FALSE(model->activeChallenge());
-    EXPECT_FALSE(model->challengeResult());
+    EXPECT_FALSE(model->habits().activeChallenge());
+    EXPECT_FALSE(model->habits().challengeResult());
     const ChallengeStore reloaded(*world.defaults);
     EXPECT_FALSE(reloaded.active()) << "the cleared challenge is saved";
     EXPECT_FALSE(reloaded.lastResult()) << "the stored result goes too";

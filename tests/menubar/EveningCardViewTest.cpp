@@ -16,7 +16,7 @@ namespace {
 class EveningCardViewTest : public ShellTest {
 protected:
     std::unique_ptr<EveningCardView> card(const EveningSummary& summary) {
-        return std::make_unique<EveningCardView>(summary, *model, [this] { ++historyShown; });
+        return std::make_unique<EveningCardView>(summary, model->habits(), [this] { ++historyShown; });
     }
 };
 
@@ -50,16 +50,16 @@ TEST_F(EveningCardViewTest, ThePeaIsStillAndPlainWhateverTheDisplayOptions) {
 }
 
 TEST_F(EveningCardViewTest, GoodnightPutsTheCardAwayLookBackKeepsIt) {
-    model->runEveningCheckNow();
-    ASSERT_TRUE(model->eveningSummary().has_value());
-    auto view = card(*model->eveningSummary());
+    model->habits().runEveningCheckNow();
+    ASSERT_TRUE(model->habits().eveningSummary().has_value());
+    auto view = card(*model->habits().eveningSummary());
 
     view->lookBackButton().click();
     EXPECT_EQ(historyShown, 1);
-    EXPECT_TRUE(model->eveningSummary().has_value());
+    EXPECT_TRUE(model->habits().eveningSummary().has_value());
 
     view->goodnightButton().click();
-    EXPECT_FALSE(model->eveningSummary().has_value());
+    EXPECT_FALSE(model->habits().eveningSummary().has_value());
     EXPECT_EQ(world.defaults->getString("eveningDismissedDay"), view->summary().dayKey);
 }
 

@@ -50,7 +50,8 @@ class HabitStripViewTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        strip = std::make_unique<HabitStripView>(*model, [this] { ++opened; }, [this] { return world.now; });
+        strip = std::make_unique<HabitStripView>(
+            model->habits(), [this] { ++opened; }, [this] { return world.now; });
     }
 
     std::unique_ptr<HabitStripView> strip;
@@ -61,14 +62,14 @@ TEST_F(HabitStripViewTest, AppearsWhenTodayEarnsAGradeAndFollowsTheChallenge) {
     EXPECT_FALSE(strip->shown().has_value());
     EXPECT_TRUE(strip->isHidden()) << "no empty box";
 
-    model->seedSampleWeek();
+    model->habits().seedSampleWeek();
     strip->refresh();
     ASSERT_TRUE(strip->shown().has_value());
     EXPECT_TRUE(strip->shown()->hasGrade);
     EXPECT_EQ(strip->shown()->challengeText, std::nullopt);
     EXPECT_FALSE(strip->isHidden());
 
-    model->startChallenge(ChallengeKind::chillWeek, world.now);
+    model->habits().startChallenge(ChallengeKind::chillWeek, world.now);
     strip->refresh();
     ASSERT_TRUE(strip->shown().has_value());
     EXPECT_EQ(strip->shown()->challengeText, "Chill week · 1/5") << "today is already cool";
@@ -80,8 +81,8 @@ TEST_F(HabitStripViewTest, AppearsWhenTodayEarnsAGradeAndFollowsTheChallenge) {
 }
 
 TEST_F(HabitStripViewTest, OneLineWhoseWholeBackgroundIsTheButton) {
-    model->seedSampleWeek();
-    model->startChallenge(ChallengeKind::breakHabit, world.now);
+    model->habits().seedSampleWeek();
+    model->habits().startChallenge(ChallengeKind::breakHabit, world.now);
     strip->refresh();
     strip->resize(300, strip->sizeHint().height());
     strip->layout()->activate();

@@ -9,7 +9,7 @@ using ModelBubbleInputsTest = ShellTest;
 
 // Each input is read from the model when the router asks, never remembered.
 TEST_F(ModelBubbleInputsTest, ReadTheModelAsItIsNow) {
-    const ModelBubbleInputs inputs(*model);
+    const ModelBubbleInputs inputs(model->rest(), model->reminders(), model->displayOptions(), *settings);
     EXPECT_FALSE(inputs.isCoolDownRunning());
     EXPECT_FALSE(inputs.hasActiveReminder());
     EXPECT_EQ(inputs.restPhase(), RestPhase::idle);

@@ -79,11 +79,11 @@ protected:
         const DateComponents due = world.calendar.components(world.now + 180);
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-00000000000A"), "Stretch",
                                          Reminder::Schedule::daily(due.hour, due.minute), true)});
-        for (int minute = 0; minute < 6 && !model->activeReminder(); ++minute) {
+        for (int minute = 0; minute < 6 && !model->reminders().active(); ++minute) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         QCoreApplication::processEvents();
     }
 
@@ -299,7 +299,7 @@ TEST_F(PopoverViewTest, TabGoesTopToBottomThroughThePopover) {
     heatUp();
     bringReminder();
     world.now = world.calendar.date(2026, 3, 8, 18, 30, 0);
-    model->refreshWrappedOffer(world.now);
+    model->habits().refreshWrappedOffer(world.now);
     QCoreApplication::processEvents();
     panel.layout()->activate();
     panel.adjustSize();
@@ -344,7 +344,8 @@ TEST_F(PopoverViewTest, TabGoesTopToBottomThroughThePopover) {
 TEST_F(PopoverViewTest, LinkStyleButtonsShowTheirFocus) {
     LinkButton link;
     link.setText(QStringLiteral("What changed…"));
-    HabitStripView strip(*model, [] {}, [this] { return world.now; });
+    HabitStripView strip(
+        model->habits(), [] {}, [this] { return world.now; });
     for (QWidget* button : {static_cast<QWidget*>(&link), static_cast<QWidget*>(&strip)}) {
         EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
         button->resize(QSize(160, 28));
@@ -386,7 +387,7 @@ TEST_F(PopoverViewTest, FittingScrollViewFollowsItsContent) {
 }
 
 TEST_F(PopoverViewTest, RestFlowKeepsTheBlameAndNotesButNoCardsOrHabits) {
-    model->seedSampleWeek();
+    model->habits().seedSampleWeek();
     model->setForcedState(HeatState::warm);
     model->announce("Psst.", std::nullopt, std::nullopt);
     view->refresh();
@@ -446,9 +447,9 @@ TEST_F(PopoverViewTest, CardsTakeTurnsInTheSlot) {
     EXPECT_TRUE(slot.isHidden()) << "no card takes no room";
 
     // The evening check-in says so in a heads-up, which comes first.
-    model->runEveningCheckNow();
+    model->habits().runEveningCheckNow();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(model->eveningSummary() && model->headsUpMessage());
+    ASSERT_TRUE(model->habits().eveningSummary() && model->headsUpMessage());
     EXPECT_EQ(slot.card(), PopoverCard::headsUp);
     EXPECT_EQ(slot.headsUpLabel().text().toStdString(), *model->headsUpMessage());
     EXPECT_FALSE(slot.headsUpCard().isHidden());
@@ -458,7 +459,7 @@ TEST_F(PopoverViewTest, CardsTakeTurnsInTheSlot) {
     EXPECT_EQ(slot.card(), PopoverCard::evening);
     EXPECT_TRUE(slot.headsUpCard().isHidden());
     EXPECT_FALSE(slot.eveningCard().isHidden());
-    EXPECT_EQ(slot.eveningCard().summary(), *model->eveningSummary());
+    EXPECT_EQ(slot.eveningCard().summary(), *model->habits().eveningSummary());
     slot.eveningCard().lookBackButton().click();
     EXPECT_EQ(opened["history"], 1);
 
@@ -469,7 +470,7 @@ TEST_F(PopoverViewTest, CardsTakeTurnsInTheSlot) {
 
     // Sunday evening: the weekly summary is ready.
     world.now = world.calendar.date(2026, 3, 8, 18, 30, 0);
-    model->refreshWrappedOffer(world.now);
+    model->habits().refreshWrappedOffer(world.now);
     QCoreApplication::processEvents();
     EXPECT_EQ(slot.card(), PopoverCard::wrapped);
     EXPECT_FALSE(slot.wrappedCard().isHidden());
@@ -555,7 +556,7 @@ TEST_F(PopoverViewTest, ThePeaWatchesThePointerAndTakesAPoke) {
 }
 
 TEST_F(PopoverViewTest, RoastHabitsAndVitalsOpenTheirWindows) {
-    model->seedSampleWeek();
+    model->habits().seedSampleWeek();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->roastButton().toolTip(), QStringLiteral("Roast card…"));
     view->roastButton().click();
@@ -586,7 +587,7 @@ TEST_F(PopoverViewTest, NoRoastButtonOrWeeklySummaryWithoutTheirWindows) {
     view = std::make_unique<PopoverView>(*model, false, std::move(some), clock());
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
-    model->seedSampleWeek();
+    model->habits().seedSampleWeek();
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown(view->roastButton()));
     EXPECT_EQ(view->footer().moreMenu().action(MenuRow::Command::roast), nullptr);
@@ -594,9 +595,9 @@ TEST_F(PopoverViewTest, NoRoastButtonOrWeeklySummaryWithoutTheirWindows) {
     EXPECT_NE(view->footer().moreMenu().action(MenuRow::Command::history), nullptr);
 
     world.now = world.calendar.date(2026, 3, 8, 18, 30, 0);
-    model->refreshWrappedOffer(world.now);
+    model->habits().refreshWrappedOffer(world.now);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(model->wrappedReady());
+    ASSERT_TRUE(model->habits().wrappedReady());
     EXPECT_EQ(view->shownLayout().card, PopoverCard::none) << "nothing to open it with";
 }
 
@@ -623,8 +624,8 @@ TEST_F(PopoverViewTest, Screenshots) {
     ASSERT_EQ(model->state(), HeatState::chill);
     EXPECT_GT(chill.height(), empty.height()) << "the blame list makes the popover taller";
     heatUp(100);
-    model->seedSampleWeek();
-    model->startChallenge(ChallengeKind::chillWeek, world.now);
+    model->habits().seedSampleWeek();
+    model->habits().startChallenge(ChallengeKind::chillWeek, world.now);
     model->setForcedState(HeatState::meltdown);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-meltdown.png")).isNull());
 
@@ -632,14 +633,14 @@ TEST_F(PopoverViewTest, Screenshots) {
     model->announce("Heads-up: the compiler is cooking again.", std::nullopt, std::nullopt);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-heads-up.png")).isNull());
     outlastHeadsUp();
-    model->runEveningCheckNow();
+    model->habits().runEveningCheckNow();
     outlastHeadsUp();
     EXPECT_FALSE(screenshot(QStringLiteral("popover-evening.png")).isNull());
-    model->dismissEvening();
+    model->habits().dismissEvening();
     outlastHeadsUp();
     bringReminder();
     EXPECT_FALSE(screenshot(QStringLiteral("popover-reminder.png")).isNull());
-    model->completeReminder();
+    model->reminders().complete();
     outlastHeadsUp();
 
     model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
@@ -655,7 +656,7 @@ TEST_F(PopoverViewTest, Screenshots) {
     outlastHeadsUp();
 
     world.now = world.calendar.date(2026, 3, 8, 18, 30, 0);
-    model->refreshWrappedOffer(world.now);
+    model->habits().refreshWrappedOffer(world.now);
     EXPECT_FALSE(screenshot(QStringLiteral("popover-wrapped.png")).isNull());
 }
 

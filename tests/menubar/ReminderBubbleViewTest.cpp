@@ -57,7 +57,7 @@ class ReminderBubbleViewTest : public CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        view = std::make_unique<ReminderBubbleView>(*model);
+        view = std::make_unique<ReminderBubbleView>(model->reminders(), model->displayOptions());
         showOffscreen(*view);
     }
 
@@ -66,10 +66,10 @@ protected:
     void bring(const std::string& text) {
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-00000000000A"), text,
                                          Reminder::Schedule::daily(9, 3), true)});
-        for (int minute = 0; minute < 6 && !model->activeReminder(); ++minute) {
+        for (int minute = 0; minute < 6 && !model->reminders().active(); ++minute) {
             tick(60);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         QCoreApplication::processEvents();
     }
 
@@ -94,7 +94,7 @@ TEST_F(ReminderBubbleViewTest, FollowsTheActiveReminderAndTakesNoSpaceWithoutOne
     // The user's words are shown as typed, never as markup.
     EXPECT_EQ(view->textLabel().textFormat(), Qt::PlainText);
 
-    model->completeReminder();
+    model->reminders().complete();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->isShowingReminder());
     EXPECT_EQ(view->sizeHint(), QSize(0, 0));
@@ -109,19 +109,19 @@ TEST_F(ReminderBubbleViewTest, ReturnCompletesWhereverTheFocusIsAndSnoozingBring
     bring("Stretch");
     // Focus on "In 10 min": it takes no Return, so the card's default answer does.
     pressReturn(view->snoozeButton());
-    EXPECT_FALSE(model->activeReminder());
+    EXPECT_FALSE(model->reminders().active());
     minutes(11);
-    EXPECT_FALSE(model->activeReminder()) << "done, not snoozed";
+    EXPECT_FALSE(model->reminders().active()) << "done, not snoozed";
 
     world.advance(24 * 3600 - 11 * 60);
     bring("Stretch");
     view->snoozeButton().click();
-    EXPECT_FALSE(model->activeReminder());
+    EXPECT_FALSE(model->reminders().active());
     minutes(11);
-    EXPECT_TRUE(model->activeReminder()) << "back ten minutes later";
+    EXPECT_TRUE(model->reminders().active()) << "back ten minutes later";
 
     pressReturn(*view);
-    EXPECT_FALSE(model->activeReminder());
+    EXPECT_FALSE(model->reminders().active());
 }
 
 TEST_F(ReminderBubbleViewTest, ThePeaSaysHelloWhateverTheHeatAndFollowsTheDisplayOptions) {
@@ -141,7 +141,7 @@ TEST_F(ReminderBubbleViewTest, ThePeaSaysHelloWhateverTheHeatAndFollowsTheDispla
 TEST_F(ReminderBubbleViewTest, InTheBubble) {
     bring("Take the laundry out before it starts to smell like a swamp, and then fold it, properly this "
           "time");
-    auto* shown = new ReminderBubbleView(*model);
+    auto* shown = new ReminderBubbleView(model->reminders(), model->displayOptions());
     CardHost bubble(shown, 14, 320);
     bubble.save(QStringLiteral("card-reminder.png"));
     expectFits(shown->textLabel());
@@ -156,7 +156,7 @@ TEST_F(ReminderBubbleViewTest, AnyTextWrapsInsideTheBubbleAboveItsButtons) {
     for (const LongText& c : longTexts) {
         SCOPED_TRACE(c.name);
         bring(c.text);
-        auto* shown = new ReminderBubbleView(*model);
+        auto* shown = new ReminderBubbleView(model->reminders(), model->displayOptions());
         CardHost bubble(shown, padding, width);
         const QImage image =
             bubble.save(QStringLiteral("card-reminder-%1.png").arg(QString::fromUtf8(c.name)));
@@ -191,7 +191,7 @@ TEST_F(ReminderBubbleViewTest, AnyTextWrapsInsideTheBubbleAboveItsButtons) {
 // A bubble on a short screen ends the text that does not fit in "…" and keeps its buttons.
 TEST_F(ReminderBubbleViewTest, OnAShortScreenTheTextEndsInAnEllipsisAboveTheButtons) {
     bring(words(500));
-    auto* shown = new ReminderBubbleView(*model);
+    auto* shown = new ReminderBubbleView(model->reminders(), model->displayOptions());
     constexpr int fit = 150;
     shown->setFitHeight(fit);
     CardHost bubble(shown, 14, 320);
@@ -245,7 +245,7 @@ TEST_F(ReminderBubbleViewTest, ThePopoversCardShowsTheFirstLinesAndItsButtons) {
         const QPoint corner = card.mapTo(&window, QPoint(card.width() - 9, 12));
         EXPECT_TRUE(blank(image, QRect(corner, QSize(8, card.height() - 24)))) << "ink in the right margin";
 
-        model->completeReminder();
+        model->reminders().complete();
         controller->closePopover();
         world.advance(24 * 3600 - 6 * 60);
     }

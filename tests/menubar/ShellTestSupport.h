@@ -87,11 +87,11 @@ protected:
     void reminderDue() {
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000001"), "Stretch",
                                          Reminder::Schedule::every(1), true)});
-        for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+        for (int i = 0; i < 3 && !model->reminders().active(); ++i) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
     }
 
     void click(Qt::KeyboardModifiers keys = Qt::NoModifier) {

@@ -101,7 +101,7 @@ TEST_F(ShownTextTest, TheEveningCardShowsTheCulpritPlainly) {
         EveningSummary summary;
         summary.dayKey = "2026-03-05";
         summary.culprit = hostile.name;
-        EveningCardView card(summary, *model, [] {});
+        EveningCardView card(summary, model->habits(), [] {});
         expectShownPlainly(card, hostile.shown + " did the most.");
     }
 }
@@ -123,7 +123,7 @@ TEST_F(ShownTextTest, AnEndlessNameIsCutAndTheSentenceAroundItStillShows) {
 
     EveningSummary summary;
     summary.culprit = endless;
-    EveningCardView card(summary, *model, [] {});
+    EveningCardView card(summary, model->habits(), [] {});
     expectShownPlainly(card, shown + " did the most.");
 }
 
@@ -167,15 +167,15 @@ TEST_F(ShownTextTest, ThePopoverAndTheBubblesShowNamesPlainly) {
         // The reminder bubble.
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-0000000000F1"), hostile.name,
                                          Reminder::Schedule::every(1), true)});
-        for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+        for (int i = 0; i < 3 && !model->reminders().active(); ++i) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         QCoreApplication::processEvents();
         ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
         expectShownPlainly(*controller->bubblePanel().content(), hostile.shown);
-        model->completeReminder();
+        model->reminders().complete();
         settings->setReminders({});
     }
 }

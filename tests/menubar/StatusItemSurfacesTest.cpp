@@ -199,7 +199,7 @@ TEST_F(StatusItemBubbleTest, CardsSitInTheBubbleAtItsWidthWithTheirMargins) {
     EXPECT_TRUE(restFrame.isNull()) << "the rest prompt's view went with it";
 
     // Completing it clears the bubble.
-    model->completeReminder();
+    model->reminders().complete();
     EXPECT_FALSE(bubbleShown());
     EXPECT_EQ(controller->bubbleContent(), BubbleContent::none);
 }
@@ -242,7 +242,7 @@ TEST_F(StatusItemBubbleTest, AReminderBubbleClosesWhenItsReminderChanges) {
         nextTick();
         EXPECT_FALSE(bubbleShown());
         EXPECT_EQ(controller->bubbleContent(), BubbleContent::none);
-        EXPECT_EQ(model->activeReminder(), std::nullopt);
+        EXPECT_EQ(model->reminders().active(), std::nullopt);
     }
 
     reminderDue();
@@ -360,7 +360,7 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
             EXPECT_EQ(ids(notifier.sent), onlyIf(on, reminderId));
             EXPECT_EQ(controller->bubbleContent(),
                       bubbleSurface ? BubbleContent::reminder : BubbleContent::none);
-            model->completeReminder();
+            model->reminders().complete();
             EXPECT_EQ(notifier.removed, std::vector<std::string>{reminderId});
 
             // The popover is closed now.
@@ -395,11 +395,11 @@ TEST_F(StatusItemBubbleTest, QuittingWithThePromptOnTheTraylessWindowSendsNothin
 TEST_F(StatusItemBubbleTest, DisplayOptionsReachTheModelAtOnceAndOnEveryChange) {
     initialOptions = {true, false};
     makeController();
-    EXPECT_TRUE(model->reduceMotion());
-    EXPECT_FALSE(model->increaseContrast());
+    EXPECT_TRUE(model->displayOptions().reduceMotion());
+    EXPECT_FALSE(model->displayOptions().increaseContrast());
     displayOptions->change({false, true});
-    EXPECT_FALSE(model->reduceMotion());
-    EXPECT_TRUE(model->increaseContrast());
+    EXPECT_FALSE(model->displayOptions().reduceMotion());
+    EXPECT_TRUE(model->displayOptions().increaseContrast());
     // The icon is redrawn in the new style.
     const int icons = tray->iconsSet;
     displayOptions->change({false, false});
@@ -458,7 +458,7 @@ TEST_F(StatusItemBubbleTest, BubblesAndThePopoverOpenFromTheirFinalSizeInsideThe
         ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
         QCoreApplication::processEvents();
         expectInside(controller->bubblePanel(), "the reminder");
-        model->completeReminder();
+        model->reminders().complete();
         reminderDue();
         controller->restPhaseChanged(RestPhase::prompting);
         ASSERT_EQ(controller->bubbleContent(), BubbleContent::restPrompt);
@@ -495,13 +495,13 @@ TEST_F(StatusItemBubbleTest, AHundredThousandCharacterTextLeavesTheBubbleInsideT
 
         settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-0000000000E1"), endless,
                                          Reminder::Schedule::every(1), true)});
-        for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+        for (int i = 0; i < 3 && !model->reminders().active(); ++i) {
             world.advance(60);
             model->ingestLoad(5, world.now);
         }
-        ASSERT_TRUE(model->activeReminder());
+        ASSERT_TRUE(model->reminders().active());
         // Stored whole, shown cut.
-        EXPECT_EQ(model->activeReminder()->text, endless);
+        EXPECT_EQ(model->reminders().active()->text, endless);
         QCoreApplication::processEvents();
         ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
         expectInside("the reminder");
@@ -513,7 +513,7 @@ TEST_F(StatusItemBubbleTest, AHundredThousandCharacterTextLeavesTheBubbleInsideT
             const QRect inPanel(button->mapTo(&panel, QPoint(0, 0)), button->size());
             EXPECT_TRUE(panel.rect().contains(inPanel)) << button->text().toStdString();
         }
-        model->completeReminder();
+        model->reminders().complete();
         settings->setReminders({});
 
         controller->showHeadsUp(endless, PeaFace(), 5);
@@ -586,7 +586,7 @@ TEST_F(StatusItemBubbleTest, ControllerGoneWithABubbleUpLeavesTheModelQuiet) {
     model->showTestHeadsUp();
     controller.reset();
     EXPECT_FALSE(model->onHeadsUp);
-    EXPECT_FALSE(model->onReminder);
+    EXPECT_FALSE(model->reminders().onReminder);
     model->showTestHeadsUp();
 }
 
@@ -621,11 +621,11 @@ TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
 
     settings->setReminders({Reminder(*Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000002"),
                                      "Drink\u202E water\nnow", Reminder::Schedule::every(1), true)});
-    for (int i = 0; i < 3 && !model->activeReminder(); ++i) {
+    for (int i = 0; i < 3 && !model->reminders().active(); ++i) {
         world.advance(60);
         model->ingestLoad(5, world.now);
     }
-    ASSERT_TRUE(model->activeReminder());
+    ASSERT_TRUE(model->reminders().active());
     controller->restPhaseChanged(RestPhase::active);
     ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
     const QString reminder = spoken();

@@ -188,7 +188,7 @@ TEST_F(StatusMenuTest, AnOpenMenuFollowsTheModelInPlace) {
 
     model->rest().startCoolDown();
     model->setForcedState(HeatState::meltdown);
-    model->startChallenge(ChallengeKind::coolHead, world.now);
+    model->habits().startChallenge(ChallengeKind::coolHead, world.now);
     model->blame().setIgnoredNames({{"/x.desktop", "X"}});
 
     EXPECT_EQ(menu->action(Command::coolDown), coolDown) << "the same items, updated";
@@ -219,7 +219,7 @@ TEST_F(StatusMenuTest, ChoosingFromTheDebugSubmenu) {
     menu->action(Command::sampleWrapped)->trigger();
     menu->action(Command::artworkLab)->trigger();
     menu->action(Command::seedNearWinChallenge)->trigger();
-    EXPECT_TRUE(model->activeChallenge());
+    EXPECT_TRUE(model->habits().activeChallenge());
     EXPECT_EQ(opened,
               (std::map<std::string, int>{{"sample wrapped", 1}, {"artwork lab", 1}, {"popover", 1}}));
 }

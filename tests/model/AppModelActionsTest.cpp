@@ -83,35 +83,35 @@ TEST_F(AppModelActionsTest, ANewQuitQuestionClearsTheLastOutcome) {
 TEST_F(AppModelActionsTest, TheWeeklySummarySeenOnSundayEveningIsNoLongerOffered) {
     world.now = world.calendar.date(2026, 3, 8, 19, 0, 0);
     model->popoverWillOpen(false);
-    EXPECT_TRUE(model->wrappedReady());
-    model->markWrappedSeen(world.now);
-    EXPECT_FALSE(model->wrappedReady());
+    EXPECT_TRUE(model->habits().wrappedReady());
+    model->habits().markWrappedSeen(world.now);
+    EXPECT_FALSE(model->habits().wrappedReady());
     EXPECT_EQ(world.defaults->getString("wrappedSeenDay"), "2026-03-08");
     model->popoverWillOpen(false);
-    EXPECT_FALSE(model->wrappedReady());
+    EXPECT_FALSE(model->habits().wrappedReady());
 }
 
 TEST_F(AppModelActionsTest, SeededChallengesWinLoseOrWaitAndOutOfRangeSeedsDoNothing) {
-    model->seedChallengeForDebug(0, 0);
-    model->seedChallengeForDebug(7, 0);
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
+    model->habits().seedChallengeForDebug(0, 0);
+    model->habits().seedChallengeForDebug(7, 0);
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
     EXPECT_TRUE(model->stats().ledger().days.empty());
 
-    model->seedChallengeForDebug(3, 3);
-    ASSERT_TRUE(model->activeChallenge());
-    EXPECT_EQ(model->challengeProgress(world.now)->metDays, 3);
+    model->habits().seedChallengeForDebug(3, 3);
+    ASSERT_TRUE(model->habits().activeChallenge());
+    EXPECT_EQ(model->habits().challengeProgress(world.now)->metDays, 3);
 
-    model->seedChallengeForDebug(6, 0);
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
-    ASSERT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::failed);
-    EXPECT_EQ(spoken.back().text, Copy::challengeAnnouncement(*model->challengeResult()));
+    model->habits().seedChallengeForDebug(6, 0);
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
+    ASSERT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().challengeResult()->outcome, ChallengeResult::Outcome::failed);
+    EXPECT_EQ(spoken.back().text, Copy::challengeAnnouncement(*model->habits().challengeResult()));
 }
 
 TEST_F(AppModelActionsTest, ASeededWeekFillsSevenDaysWithTheirHeat) {
     int seeded = 0;
-    QObject::connect(model.get(), &AppModel::statsSeeded, [&] { ++seeded; });
-    model->seedSampleWeek();
+    QObject::connect(&model->habits(), &HabitsModel::statsSeeded, [&] { ++seeded; });
+    model->habits().seedSampleWeek();
     EXPECT_EQ(seeded, 1);
     const std::vector<DailyTotals> week = model->stats().ledger().dailyTotals(7, world.now, world.calendar);
     ASSERT_EQ(week.size(), 7u);
@@ -123,7 +123,7 @@ TEST_F(AppModelActionsTest, ASeededWeekFillsSevenDaysWithTheirHeat) {
         EXPECT_EQ(week[i].activeSeconds, 21600) << i;
         EXPECT_EQ(week[i].breaksTaken, i % 2 == 1 ? 1 : 0) << i;
     }
-    EXPECT_TRUE(model->todayGrade(world.now));
+    EXPECT_TRUE(model->habits().todayGrade(world.now));
 }
 
 } // namespace

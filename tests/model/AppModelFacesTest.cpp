@@ -121,7 +121,7 @@ TEST_F(AppModelFacesTest, ChangedDisplayOptionsAlwaysRedrawTheTray) {
     EXPECT_EQ(menuFaces.size(), before);
     model->updateDisplayOptions(false, true);
     EXPECT_EQ(menuFaces.size(), before + 1);
-    EXPECT_TRUE(model->increaseContrast());
+    EXPECT_TRUE(model->displayOptions().increaseContrast());
     model->refreshMenuFace();
     EXPECT_EQ(menuFaces.size(), before + 1);
 }

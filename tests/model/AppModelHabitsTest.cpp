@@ -43,73 +43,74 @@ protected:
 
 TEST_F(AppModelEveningTest, FiresOnceInTheWindowWithANotificationAndStaysDismissedAfterARestart) {
     until(18, 29);
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
     EXPECT_EQ(timesSaid(dayDone), 0);
 
     until(18, 31);
-    ASSERT_TRUE(model->eveningSummary());
-    EXPECT_EQ(model->eveningSummary()->dayKey, "2026-03-05");
+    ASSERT_TRUE(model->habits().eveningSummary());
+    EXPECT_EQ(model->habits().eveningSummary()->dayKey, "2026-03-05");
     EXPECT_EQ(world.defaults->getString("eveningFiredDay"), "2026-03-05");
-    EXPECT_THAT(notifier.sent,
-                ElementsAre(Pair("evening-check", Copy::eveningNotification(*model->eveningSummary()))));
+    EXPECT_THAT(
+        notifier.sent,
+        ElementsAre(Pair("evening-check", Copy::eveningNotification(*model->habits().eveningSummary()))));
 
     until(20, 30);
     EXPECT_EQ(timesSaid(dayDone), 1);
     EXPECT_EQ(notifier.sent.size(), 1u);
 
-    model->dismissEvening();
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    model->habits().dismissEvening();
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
     EXPECT_THAT(notifier.removed, ElementsAre("evening-check"));
     EXPECT_EQ(spokenTexts().back(), "Goodnight. I'll keep the fan on.");
 
     make();
     model->popoverWillOpen(false);
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
 }
 
 // Turning the check off hides a card that fired today without dismissing it: it comes back when the
 // check is on again, after a restart too, until the evening's day is over.
 TEST_F(AppModelEveningTest, TheCardFollowsTheCheckAtOnceAcrossRestartsUntilTheDayIsOver) {
     until(18, 31);
-    ASSERT_TRUE(model->eveningSummary());
+    ASSERT_TRUE(model->habits().eveningSummary());
 
     settings->setEndOfDayEnabled(false);
     tick(5);
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
     EXPECT_EQ(world.defaults->getString("eveningDismissedDay"), std::nullopt);
 
     settings->setEndOfDayEnabled(true);
     tick(5);
-    ASSERT_TRUE(model->eveningSummary());
-    EXPECT_EQ(model->eveningSummary()->dayKey, "2026-03-05");
+    ASSERT_TRUE(model->habits().eveningSummary());
+    EXPECT_EQ(model->habits().eveningSummary()->dayKey, "2026-03-05");
     EXPECT_EQ(timesSaid(dayDone), 1) << "restored, not fired again";
     EXPECT_EQ(notifier.sent.size(), 1u);
 
     // Moved to 23:20, today's card stays: it fired today, and its window now runs past midnight.
     settings->setEndOfDayMinute(23 * 60 + 20);
     tick(5);
-    EXPECT_TRUE(model->eveningSummary());
+    EXPECT_TRUE(model->habits().eveningSummary());
 
     settings->setEndOfDayEnabled(false);
     make();
     model->start();
     tick(5);
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
     settings->setEndOfDayEnabled(true);
     tick(5);
-    ASSERT_TRUE(model->eveningSummary());
-    EXPECT_EQ(model->eveningSummary()->dayKey, "2026-03-05");
+    ASSERT_TRUE(model->habits().eveningSummary());
+    EXPECT_EQ(model->habits().eveningSummary()->dayKey, "2026-03-05");
     EXPECT_EQ(timesSaid(dayDone), 1);
 
     // Past midnight the card belongs to the window that opened at 23:20, until that closes at 00:50.
     while (world.now < world.calendar.date(2026, 3, 6, 0, 45, 0)) {
         tick(5, 60);
     }
-    EXPECT_TRUE(model->eveningSummary());
+    EXPECT_TRUE(model->habits().eveningSummary());
     while (world.now < world.calendar.date(2026, 3, 6, 0, 52, 0)) {
         tick(5, 60);
     }
-    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(model->habits().eveningSummary(), std::nullopt);
 }
 
 TEST_F(AppModelEveningTest, HeldBackByQuietHoursACallOrAShortDay) {
@@ -126,7 +127,7 @@ TEST_F(AppModelEveningTest, HeldBackByQuietHoursACallOrAShortDay) {
     world.microphoneInUse = false;
     until(19, 15);
     EXPECT_EQ(timesSaid(dayDone), 1);
-    EXPECT_TRUE(model->eveningSummary());
+    EXPECT_TRUE(model->habits().eveningSummary());
 }
 
 // A stored time past the end of the day is shown as 23:59 (the settings read it so), and the check comes
@@ -148,9 +149,9 @@ TEST_F(AppModelEveningTest, AShortDayHasNoCheckInAndTheDebugCheckHasNoNotificati
     until(19, 0);
     EXPECT_EQ(timesSaid(dayDone), 0);
 
-    model->runEveningCheckNow();
+    model->habits().runEveningCheckNow();
     EXPECT_EQ(timesSaid(dayDone), 1);
-    EXPECT_TRUE(model->eveningSummary());
+    EXPECT_TRUE(model->habits().eveningSummary());
     EXPECT_THAT(notifier.sent, IsEmpty());
 }
 
@@ -166,26 +167,26 @@ protected:
 };
 
 TEST_F(AppModelChallengeTest, ABreakOnFiveOfSevenDaysWinsOnTheLast) {
-    model->startChallenge(ChallengeKind::breakHabit, daysAgo(6));
-    ASSERT_TRUE(model->activeChallenge());
+    model->habits().startChallenge(ChallengeKind::breakHabit, daysAgo(6));
+    ASSERT_TRUE(model->habits().activeChallenge());
     for (int day = 4; day >= 1; --day) {
         model->stats().ledger().recordBreakTaken(daysAgo(day), world.calendar);
     }
     tick(5);
-    EXPECT_TRUE(model->activeChallenge());
-    EXPECT_EQ(model->challengeProgress(world.now)->metDays, 4);
+    EXPECT_TRUE(model->habits().activeChallenge());
+    EXPECT_EQ(model->habits().challengeProgress(world.now)->metDays, 4);
 
     model->stats().ledger().recordBreakTaken(world.now, world.calendar);
     // Checked at most once a minute.
     tick(5, 30);
-    EXPECT_TRUE(model->activeChallenge());
+    EXPECT_TRUE(model->habits().activeChallenge());
     tick(5, 31);
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
-    EXPECT_EQ(model->challengeProgress(world.now), std::nullopt);
-    ASSERT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::completed);
-    EXPECT_EQ(model->challenges().lastResult(), model->challengeResult());
-    const std::string text = Copy::challengeAnnouncement(*model->challengeResult());
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
+    EXPECT_EQ(model->habits().challengeProgress(world.now), std::nullopt);
+    ASSERT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().challengeResult()->outcome, ChallengeResult::Outcome::completed);
+    EXPECT_EQ(model->habits().challenges().lastResult(), model->habits().challengeResult());
+    const std::string text = Copy::challengeAnnouncement(*model->habits().challengeResult());
     ASSERT_FALSE(spoken.empty());
     EXPECT_EQ(spoken.back().text, text);
     EXPECT_EQ(spoken.back().face, face(FaceState::celebrating, model->state()));
@@ -195,39 +196,39 @@ TEST_F(AppModelChallengeTest, ABreakOnFiveOfSevenDaysWinsOnTheLast) {
 // A seeded challenge on a ledger that already has breaks meets more days than it needs: the result
 // keeps the true count, and what is said counts no more than the days required.
 TEST_F(AppModelChallengeTest, MoreMetDaysThanRequiredAreSaidAsTheRequiredOnes) {
-    model->seedSampleWeek();
-    model->seedChallengeForDebug(6, 4);
-    ASSERT_TRUE(model->activeChallenge());
-    EXPECT_EQ(model->challengeProgress(world.now)->metDays, 5);
+    model->habits().seedSampleWeek();
+    model->habits().seedChallengeForDebug(6, 4);
+    ASSERT_TRUE(model->habits().activeChallenge());
+    EXPECT_EQ(model->habits().challengeProgress(world.now)->metDays, 5);
 
     model->stats().ledger().recordBreakTaken(world.now, world.calendar);
     tick(5);
-    ASSERT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::completed);
-    EXPECT_EQ(model->challengeResult()->metDays, 6);
+    ASSERT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().challengeResult()->outcome, ChallengeResult::Outcome::completed);
+    EXPECT_EQ(model->habits().challengeResult()->metDays, 6);
     ASSERT_FALSE(spoken.empty());
     EXPECT_EQ(spoken.back().text, "Challenge complete: Break habit. 5 of 5 days.");
 }
 
 TEST_F(AppModelChallengeTest, SixDaysWithoutABreakLoseTheChallenge) {
-    model->startChallenge(ChallengeKind::breakHabit, daysAgo(6));
+    model->habits().startChallenge(ChallengeKind::breakHabit, daysAgo(6));
     model->stats().ledger().addActive(600, daysAgo(1), world.calendar);
     tick(5);
-    ASSERT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::failed);
+    ASSERT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().challengeResult()->outcome, ChallengeResult::Outcome::failed);
     EXPECT_EQ(spoken.back().face, face(FaceState::wakeUpHappy, model->state()));
     EXPECT_EQ(notifier.sent.size(), 1u);
 }
 
 TEST_F(AppModelChallengeTest, AnUnannouncedResultIsPublishedSilently) {
     settings->setNotificationsEnabled(true);
-    model->startChallenge(ChallengeKind::breakHabit, daysAgo(6));
-    model->evaluateChallenges(world.now, false);
-    EXPECT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
+    model->habits().startChallenge(ChallengeKind::breakHabit, daysAgo(6));
+    model->habits().evaluateChallenges(world.now, false);
+    EXPECT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
     EXPECT_THAT(spoken, IsEmpty());
     EXPECT_THAT(notifier.sent, IsEmpty());
-    EXPECT_EQ(model->todayGrade(world.now), std::nullopt);
+    EXPECT_EQ(model->habits().todayGrade(world.now), std::nullopt);
 }
 
 } // namespace

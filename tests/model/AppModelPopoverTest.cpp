@@ -159,7 +159,7 @@ TEST_P(WrappedOfferTest, IsOfferedOnSundayEveningsUntilSeen) {
     }
     make();
     model->popoverWillOpen(false);
-    EXPECT_EQ(model->wrappedReady(), c.ready);
+    EXPECT_EQ(model->habits().wrappedReady(), c.ready);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrappedOfferTest,
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrappedOfferTest,
                          });
 
 TEST_F(AppModelPopoverTest, AnEveningWithoutRecordsHasNoGradeAndNothingCounted) {
-    const EveningSummary summary = model->buildEveningSummary("2026-03-04", world.now);
+    const EveningSummary summary = model->habits().buildEveningSummary("2026-03-04", world.now);
     EXPECT_EQ(summary.dayKey, "2026-03-04");
     EXPECT_EQ(summary.grade, std::nullopt);
     EXPECT_EQ(summary.heatSeconds, 0);
@@ -191,7 +191,7 @@ TEST_F(AppModelPopoverTest, AnEveningSummarySumsTheHotTimeAndNamesTheCulprit) {
     ledger.addSweat(500, app("Compiler"), day, world.calendar);
     ledger.addSweat(100, app("Browser"), day, world.calendar);
 
-    const EveningSummary summary = model->buildEveningSummary("2026-03-04", world.now);
+    const EveningSummary summary = model->habits().buildEveningSummary("2026-03-04", world.now);
     EXPECT_EQ(summary.heatSeconds, 900);
     EXPECT_EQ(summary.breaksTaken, 1);
     EXPECT_EQ(summary.culprit, "Compiler");
@@ -199,7 +199,7 @@ TEST_F(AppModelPopoverTest, AnEveningSummarySumsTheHotTimeAndNamesTheCulprit) {
     EXPECT_EQ(summary.grade, DailyGrade::evaluate(ledger.dailyTotals(1, day, world.calendar).back()));
 
     // A key that names no day falls back to the given time, today here.
-    EXPECT_EQ(model->buildEveningSummary("yesterday", day).heatSeconds, 900);
+    EXPECT_EQ(model->habits().buildEveningSummary("yesterday", day).heatSeconds, 900);
 }
 
 TEST_F(AppModelPopoverTest, IgnoringTheCulpritBlamesTheNextOneInAFreshLine) {

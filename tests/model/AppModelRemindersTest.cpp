@@ -22,7 +22,7 @@ protected:
         settings->setNotificationsEnabled(true);
         settings->setReminders({Reminder(bank, "Call the bank", Reminder::Schedule::daily(9, 30), true),
                                 Reminder(plants, "Water the <b>plants</b>", Reminder::Schedule::daily(9, 30), true)});
-        model->onReminder = [this] { ++reminderCalls; };
+        model->reminders().onReminder = [this] { ++reminderCalls; };
     }
 
     // Ticks once a minute for `minutes` minutes.
@@ -33,7 +33,7 @@ protected:
     }
 
     std::optional<std::string> shownText() const {
-        return model->activeReminder() ? std::optional(model->activeReminder()->text) : std::nullopt;
+        return model->reminders().active() ? std::optional(model->reminders().active()->text) : std::nullopt;
     }
 
     const Uuid bank = uuid("0A1B2C3D-0000-4000-8000-000000000001");
@@ -55,22 +55,22 @@ TEST_F(AppModelRemindersTest, DueWhileAwayIsHeldAndShownOnceOnReturnThenOneAtATi
     world.typing = true;
     minutes(1);
     EXPECT_EQ(shownText(), "Call the bank");
-    EXPECT_EQ(model->reminderQueue().size(), 1u);
+    EXPECT_EQ(model->reminders().queue().size(), 1u);
     EXPECT_EQ(reminderCalls, 1);
     // Still overdue a minute later, yet neither shown nor queued again.
     minutes(3);
-    EXPECT_EQ(model->reminderQueue().size(), 1u);
+    EXPECT_EQ(model->reminders().queue().size(), 1u);
     EXPECT_THAT(notifier.sent, ElementsAre(Pair(bankId, "You asked me to remind you: Call the bank")));
 
-    model->completeReminder();
+    model->reminders().complete();
     EXPECT_THAT(notifier.removed, ElementsAre(bankId));
     EXPECT_EQ(shownText(), "Water the <b>plants</b>");
-    EXPECT_THAT(model->reminderQueue(), IsEmpty());
+    EXPECT_THAT(model->reminders().queue(), IsEmpty());
     EXPECT_EQ(reminderCalls, 3);
     EXPECT_THAT(notifier.sent.back(), Pair(plantsId, "You asked me to remind you: Water the <b>plants</b>"));
 
     // Snoozed for ten minutes: gone now, back once they are over; the bank waits for tomorrow.
-    model->snoozeReminder();
+    model->reminders().snooze();
     EXPECT_THAT(notifier.removed, ElementsAre(bankId, plantsId));
     EXPECT_EQ(shownText(), std::nullopt);
     minutes(9);
@@ -93,7 +93,7 @@ TEST_F(AppModelRemindersTest, QuietWithoutNotificationsOrIdentityButStillShown) 
     settings->setReminders({Reminder(bank, "Call the bank", Reminder::Schedule::every(5), true)});
     minutes(6);
     EXPECT_EQ(shownText(), "Call the bank");
-    model->completeReminder();
+    model->reminders().complete();
     EXPECT_THAT(notifier.sent, IsEmpty());
     EXPECT_THAT(notifier.removed, IsEmpty());
 }
@@ -131,11 +131,11 @@ TEST_F(AppModelRemindersTest, ARemindersChangeTakesItBackShownOrWaiting) {
                 Reminder(plants, "Water the plants", Reminder::Schedule::daily(9, 30), true)};
             settings->setReminders(asDue);
             reminderCalls = 0;
-            model->onReminder = [this] { ++reminderCalls; };
+            model->reminders().onReminder = [this] { ++reminderCalls; };
             notifier.removed.clear();
             minutes(31);
             ASSERT_EQ(shownText(), "Call the bank");
-            ASSERT_EQ(model->reminderQueue().size(), 1u);
+            ASSERT_EQ(model->reminders().queue().size(), 1u);
 
             std::vector<Reminder> list = asDue;
             edit.apply(list, editShown ? 0 : 1);
@@ -149,7 +149,7 @@ TEST_F(AppModelRemindersTest, ARemindersChangeTakesItBackShownOrWaiting) {
             }
             EXPECT_EQ(shownText(), "Call the bank");
             EXPECT_THAT(notifier.removed, IsEmpty());
-            model->completeReminder();
+            model->reminders().complete();
             EXPECT_EQ(shownText(),
                       edit.takesBack ? std::nullopt : std::optional<std::string>("Water the plants"));
         }
@@ -157,8 +157,8 @@ TEST_F(AppModelRemindersTest, ARemindersChangeTakesItBackShownOrWaiting) {
 }
 
 TEST_F(AppModelRemindersTest, ActionsWithoutAReminderOnlyMoveTheQueueOn) {
-    model->completeReminder();
-    model->snoozeReminder();
+    model->reminders().complete();
+    model->reminders().snooze();
     EXPECT_EQ(shownText(), std::nullopt);
     EXPECT_THAT(notifier.removed, IsEmpty());
 }

@@ -277,7 +277,7 @@ TEST_F(AppModelTickTest, ANewModelStartsChillWithARandomChillLineAndNobodyToBlam
     EXPECT_EQ(model->blame().blameLine(), "Nobody's bothering me right now.");
     EXPECT_EQ(model->state(), HeatState::chill);
     EXPECT_EQ(model->rest().restPhase(), RestPhase::idle);
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
 }
 
 TEST(SampleLogTest, StampsLocalTimeWithTruncatedTenths) {

@@ -97,7 +97,8 @@ TEST_F(DarkCardShotsTest, RoastAndWrappedWindowsWithAHostileName) {
     roast.window()->setAttribute(Qt::WA_DontShowOnScreen);
     keep(*roast.window(), "roast");
 
-    WrappedWindowController wrapped(*model, worldClock(), dialog(std::nullopt));
+    WrappedWindowController wrapped(model->stats(), model->appDirectory(), model->habits(), worldClock(),
+                                    dialog(std::nullopt));
     wrapped.showSample();
     ASSERT_NE(wrapped.window(), nullptr);
     keep(*wrapped.window(), "wrapped");

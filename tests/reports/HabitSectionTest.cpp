@@ -163,7 +163,7 @@ protected:
         make();
         model->start();
         section = std::make_unique<ChallengeSection>(
-            *model, [this] { return world.now; }, [this] { return world.calendar; });
+            model->habits(), [this] { return world.now; }, [this] { return world.calendar; });
     }
 
     QPushButton* button(const QString& title) {
@@ -183,9 +183,9 @@ TEST_F(ChallengeSectionModelTest, StartingFromAStarterReachesTheStoreAndGivingUp
     QPushButton* start = section->findChild<QPushButton*>(QStringLiteral("Break habit"));
     ASSERT_NE(start, nullptr);
     start->click();
-    ASSERT_TRUE(model->challenges().active());
-    EXPECT_EQ(model->challenges().active()->kind, ChallengeKind::breakHabit);
-    EXPECT_EQ(model->activeChallenge(), model->challenges().active());
+    ASSERT_TRUE(model->habits().challenges().active());
+    EXPECT_EQ(model->habits().challenges().active()->kind, ChallengeKind::breakHabit);
+    EXPECT_EQ(model->habits().activeChallenge(), model->habits().challenges().active());
     EXPECT_EQ(section->card(), ChallengeSection::Card::active);
 
     ASSERT_NE(button(QStringLiteral("Give up")), nullptr);
@@ -198,25 +198,25 @@ TEST_F(ChallengeSectionModelTest, StartingFromAStarterReachesTheStoreAndGivingUp
     // A different running challenge ends a pending question.
     button(QStringLiteral("Give up"))->click();
     ASSERT_TRUE(section->confirmingGiveUp());
-    model->startChallenge(ChallengeKind::coolHead, world.now);
+    model->habits().startChallenge(ChallengeKind::coolHead, world.now);
     EXPECT_FALSE(section->confirmingGiveUp());
 
     button(QStringLiteral("Give up"))->click();
     button(QStringLiteral("Give up"))->click();
-    EXPECT_EQ(model->challenges().active(), std::nullopt);
-    EXPECT_EQ(model->challengeResult(), std::nullopt) << "giving up records no result";
+    EXPECT_EQ(model->habits().challenges().active(), std::nullopt);
+    EXPECT_EQ(model->habits().challengeResult(), std::nullopt) << "giving up records no result";
     EXPECT_EQ(section->card(), ChallengeSection::Card::starters);
 }
 
 TEST_F(ChallengeSectionModelTest, AResultIsShownUntilDismissed) {
-    model->startChallenge(ChallengeKind::chillWeek, world.now);
-    model->challenges().setLastResult(ChallengeResult(ChallengeKind::chillWeek, "2026-02-20", "2026-02-26", 3,
-                                                      ChallengeResult::Outcome::failed));
-    model->syncChallengeStore();
+    model->habits().startChallenge(ChallengeKind::chillWeek, world.now);
+    model->habits().challenges().setLastResult(ChallengeResult(
+        ChallengeKind::chillWeek, "2026-02-20", "2026-02-26", 3, ChallengeResult::Outcome::failed));
+    model->habits().syncChallengeStore();
     EXPECT_EQ(section->card(), ChallengeSection::Card::result) << "a result beats the running challenge";
     ASSERT_NE(button(QStringLiteral("Dismiss")), nullptr);
     button(QStringLiteral("Dismiss"))->click();
-    EXPECT_EQ(model->challenges().lastResult(), std::nullopt);
+    EXPECT_EQ(model->habits().challenges().lastResult(), std::nullopt);
     EXPECT_NE(section->card(), ChallengeSection::Card::result);
 }
 
@@ -229,9 +229,9 @@ TEST_F(ChallengeSectionModelTest, AResultCarriesTheSymbolOfItsOutcome) {
     };
     for (const Case& c : {Case{ChallengeResult::Outcome::completed, Glyph::checkmarkSeal, Theme::Colour::green},
                           Case{ChallengeResult::Outcome::failed, Glyph::flag, Theme::Colour::orange}}) {
-        model->challenges().setLastResult(
+        model->habits().challenges().setLastResult(
             ChallengeResult(ChallengeKind::chillWeek, "2026-02-20", "2026-02-26", 5, c.outcome));
-        model->syncChallengeStore();
+        model->habits().syncChallengeStore();
         std::vector<GlyphView*> shown;
         // Not a QObject class of its own: found by its C++ type.
         for (QWidget* widget : section->findChildren<QWidget*>()) {
@@ -244,8 +244,8 @@ TEST_F(ChallengeSectionModelTest, AResultCarriesTheSymbolOfItsOutcome) {
         EXPECT_EQ(shown.front()->glyph(), c.glyph);
         EXPECT_EQ(shown.front()->palette().color(QPalette::WindowText),
                   Theme::colour(c.colour, section->palette()));
-        model->challenges().dismissResult();
-        model->syncChallengeStore();
+        model->habits().challenges().dismissResult();
+        model->habits().syncChallengeStore();
     }
 }
 
@@ -262,16 +262,23 @@ TEST_F(ChallengeSectionModelTest, TheHabitSectionInEachState) {
     };
     const std::vector<State> states{
         {"none", [] {}},
-        {"active", [this] { model->startChallenge(ChallengeKind::breakHabit, world.calendar.addingDays(-3, world.now)); }},
-        {"won", [this] {
-             model->challenges().setLastResult(ChallengeResult(ChallengeKind::breakHabit, "2026-02-26", "2026-03-04",
-                                                               5, ChallengeResult::Outcome::completed));
-             model->syncChallengeStore();
+        {"active",
+         [this] {
+             model->habits().startChallenge(ChallengeKind::breakHabit,
+                                            world.calendar.addingDays(-3, world.now));
          }},
-        {"lost", [this] {
-             model->challenges().setLastResult(ChallengeResult(ChallengeKind::coolHead, "2026-02-26", "2026-03-04",
-                                                               2, ChallengeResult::Outcome::failed));
-             model->syncChallengeStore();
+        {"won",
+         [this] {
+             model->habits().challenges().setLastResult(ChallengeResult(ChallengeKind::breakHabit,
+                                                                        "2026-02-26", "2026-03-04", 5,
+                                                                        ChallengeResult::Outcome::completed));
+             model->habits().syncChallengeStore();
+         }},
+        {"lost",
+         [this] {
+             model->habits().challenges().setLastResult(ChallengeResult(
+                 ChallengeKind::coolHead, "2026-02-26", "2026-03-04", 2, ChallengeResult::Outcome::failed));
+             model->habits().syncChallengeStore();
          }},
     };
     for (const State& state : states) {

@@ -84,11 +84,11 @@ TEST_F(HistoryWindowControllerTest, AClosedWindowKeepsNoView) {
 
 TEST_F(HistoryWindowControllerTest, ShowingEndsAChallengeThatIsOverAndSaysSo) {
     settings->setNotificationsEnabled(true);
-    model->startChallenge(ChallengeKind::breakHabit, world.calendar.addingDays(-6, world.now));
-    ASSERT_FALSE(model->challengeResult());
+    model->habits().startChallenge(ChallengeKind::breakHabit, world.calendar.addingDays(-6, world.now));
+    ASSERT_FALSE(model->habits().challengeResult());
     controller->show();
-    EXPECT_TRUE(model->challengeResult());
-    EXPECT_EQ(model->activeChallenge(), std::nullopt);
+    EXPECT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().activeChallenge(), std::nullopt);
     EXPECT_EQ(notifier.sent.size(), 1u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(HistoryWindowControllerTest, AnOpenWindowFollowsTheLedgerOnceAMinute) {
     EXPECT_FALSE(view->showsEmptyState());
     EXPECT_EQ(view->summaryTiles()[2]->value(), "20 min");
 
-    model->seedSampleWeek();
+    model->habits().seedSampleWeek();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->summaryTiles()[4]->value(), "7");
 }
@@ -135,7 +135,7 @@ TEST_F(HistoryWindowControllerTest, AnOpenWindowsChallengeFollowsTheDay) {
     };
     model->stats().ledger().addActive(1200, world.now, world.calendar);
     // Wednesday, the day before the world's Thursday morning.
-    model->startChallenge(ChallengeKind::breakHabit, world.calendar.addingDays(-1, world.now));
+    model->habits().startChallenge(ChallengeKind::breakHabit, world.calendar.addingDays(-1, world.now));
     controller->show();
     EXPECT_TRUE(shown(QStringLiteral("Day 2 of 7")));
     EXPECT_TRUE(shown(QStringLiteral("Thu: today, not met yet")));

@@ -111,7 +111,8 @@ TEST(WrappedCardTest, EveryWeekKeepsThePeaAndTheGapsOfTheDesign) {
 class WrappedWindowTest : public CardWindowTest {
 protected:
     void makeController(std::optional<QString> answer) {
-        controller = std::make_unique<WrappedWindowController>(*model, worldClock(), dialog(std::move(answer)));
+        controller = std::make_unique<WrappedWindowController>(
+            model->stats(), model->appDirectory(), model->habits(), worldClock(), dialog(std::move(answer)));
     }
 
     std::unique_ptr<WrappedWindowController> controller;

@@ -201,7 +201,8 @@ TEST_F(WindowFitTest, CardWindowsScaleTheirCardButNotItsPicture) {
     RoastWindowController roast(*model, worldClock(), dialog(std::nullopt));
     roast.show();
     ASSERT_NE(roast.window(), nullptr);
-    WrappedWindowController wrapped(*model, worldClock(), dialog(std::nullopt));
+    WrappedWindowController wrapped(model->stats(), model->appDirectory(), model->habits(), worldClock(),
+                                    dialog(std::nullopt));
     wrapped.showSample();
     ASSERT_NE(wrapped.window(), nullptr);
     struct Card {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+// moc reads this header on its own and fails on the standard <compare> when it is the first standard
+// header it meets, as it is through the core headers below.
+#include "core/Calendar.h"
+#include "core/Date.h"
+#include "core/Reminder.h"
+#include "core/ReminderScheduler.h"
+#include "model/Publisher.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvrick {
+
+class NotificationService;
+class SettingsStore;
+
+// The user's own reminders as they come due: one shown at a time, the rest waiting in the order they
+// came due, each also sent as a notification while it is shown. Fed by the app model on its ticks.
+// Main thread only; the reminder card reads the getters, redraws on the signal and answers through
+// complete() and snooze().
+class ReminderModel : public QObject, public Publisher<ReminderModel> {
+    Q_OBJECT
+
+public:
+    struct Services {
+        // Wall time, for a snooze.
+        std::function<Date()> now;
+        // The user's calendar, by which the reminders' times are read.
+        Calendar calendar;
+        // Whether notifications may be posted and removed.
+        bool canNotify = false;
+        std::function<void(const std::string& line)> log;
+    };
+
+    // `settings` and `notifier` must outlive the model.
+    ReminderModel(SettingsStore& settings, NotificationService& notifier, Services services);
+    ~ReminderModel() override;
+
+    // Queues the reminders due at `now` and shows the first waiting one; first takes back a shown or
+    // waiting reminder that the list no longer holds as it was (deleted, disabled, edited).
+    void queueDue(Date now, bool present, bool suppressed);
+    void showNext();
+    void complete();
+    // Brings the shown reminder back in ten minutes and shows the next one.
+    void snooze();
+
+    const std::optional<Reminder>& active() const { return active_; }
+    const std::vector<Reminder>& queue() const { return queue_; }
+
+    // The status item's: the shown reminder changed. Called only when set.
+    std::function<void()> onReminder;
+
+signals:
+    void activeChanged();
+
+private:
+    void withdrawChanged();
+
+    SettingsStore& settings_;
+    NotificationService& notifier_;
+    Services services_;
+    ReminderScheduler scheduler_;
+    std::optional<Reminder> active_;
+    std::vector<Reminder> queue_;
+};
+
+} // namespace halvrick

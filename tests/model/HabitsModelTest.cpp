@@ -1,0 +1,143 @@
+#include "model/HabitsModel.h"
+
+#include "SamplingFakes.h"
+#include "TestApplication.h"
+#include "core/FaceState.h"
+#include "core/StatsLedger.h"
+#include "model/Copy.h"
+#include "model/Defaults.h"
+#include "model/SettingsStore.h"
+#include "model/StatsStore.h"
+
+#include <gmock/gmock.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halvrick {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+// The habits alone: a fixed clock in Berlin, a ledger in memory, and a hub that records what it is asked
+// to say and answers whether the person may be interrupted as told.
+class HabitsModelTest : public testing::Test {
+protected:
+    HabitsModelTest() {
+        testApplication();
+        settings.setEndOfDayEnabled(true);
+        settings.setNotificationsEnabled(true);
+    }
+
+    void make() {
+        model = std::make_unique<HabitsModel>(
+            settings, notifier, defaults, stats,
+            HabitsModel::Services{
+                .now = [this] { return now; }, .calendar = [this] { return calendar; }, .canNotify = true},
+            HabitsModel::Hub{.announce =
+                                 [this](const std::string& text, const std::optional<PeaFace>& face,
+                                        std::optional<double>) {
+                                     said.push_back({text, face});
+                                 },
+                             .heat = [] { return HeatState::warm; },
+                             .mayInterrupt = [this] { return free; }});
+    }
+
+    // An hour at the computer on the fixture's day.
+    void worked() { stats.ledger().addActive(3600, calendar.date(2026, 3, 5, 15, 0, 0), calendar); }
+
+    struct Said {
+        std::string text;
+        std::optional<PeaFace> face;
+    };
+
+    Calendar calendar{"Europe/Berlin"};
+    Date now = calendar.date(2026, 3, 5, 18, 45, 0);
+    Defaults defaults{std::nullopt};
+    SettingsStore settings{defaults};
+    fakes::FakeNotifier notifier;
+    StatsStore stats{30,
+                     LedgerFile::Clocks{[this] { return now; }, [this] { return calendar; },
+                                        [] { return LedgerFile::MonotonicTime(); }},
+                     std::nullopt};
+    bool free = true;
+    std::vector<Said> said;
+    std::unique_ptr<HabitsModel> model;
+};
+
+TEST_F(HabitsModelTest, TheEveningFiresOnceInItsWindowAndOnlyWhenThePersonIsFree) {
+    worked();
+    make();
+    free = false;
+    model->check(now);
+    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_THAT(said, IsEmpty());
+
+    free = true;
+    now += 30;
+    model->check(now);
+    EXPECT_EQ(model->eveningSummary(), std::nullopt) << "checked at most once a minute";
+
+    now += 30;
+    model->check(now);
+    ASSERT_TRUE(model->eveningSummary());
+    EXPECT_EQ(model->eveningSummary()->dayKey, "2026-03-05");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, Copy::eveningAnnouncement);
+    EXPECT_EQ(said[0].face, face(FaceState::hello, HeatState::warm));
+    EXPECT_THAT(notifier.sent,
+                ElementsAre(Pair("evening-check", Copy::eveningNotification(*model->eveningSummary()))));
+
+    now += 3600;
+    model->check(now);
+    EXPECT_EQ(said.size(), 1u);
+
+    model->dismissEvening();
+    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_EQ(said.back().text, Copy::eveningGoodnight);
+    EXPECT_THAT(notifier.removed, ElementsAre("evening-check"));
+    make();
+    model->restoreEvening(now);
+    EXPECT_EQ(model->eveningSummary(), std::nullopt) << "a dismissed evening stays away after a restart";
+}
+
+TEST_F(HabitsModelTest, AShortDayHasNoEvening) {
+    stats.ledger().addActive(299, calendar.date(2026, 3, 5, 15, 0, 0), calendar);
+    make();
+    model->check(now);
+    EXPECT_EQ(model->eveningSummary(), std::nullopt);
+    EXPECT_THAT(notifier.sent, IsEmpty());
+}
+
+TEST_F(HabitsModelTest, AWonChallengeIsSpokenAndNotifiedOnlyWhenAnnounced) {
+    // A break on each of the seven days, today's included.
+    for (int day = 0; day <= 6; ++day) {
+        const Date date = calendar.addingDays(-day, now);
+        stats.ledger().addActive(600, date, calendar);
+        stats.ledger().recordBreakTaken(date, calendar);
+    }
+    make();
+    model->startChallenge(ChallengeKind::breakHabit, calendar.addingDays(-6, now));
+    ASSERT_TRUE(model->activeChallenge());
+    model->evaluateChallenges(now, true);
+    EXPECT_EQ(model->activeChallenge(), std::nullopt);
+    ASSERT_TRUE(model->challengeResult());
+    EXPECT_EQ(model->challengeResult()->outcome, ChallengeResult::Outcome::completed);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, Copy::challengeAnnouncement(*model->challengeResult()));
+    EXPECT_EQ(said[0].face, face(FaceState::celebrating, HeatState::warm));
+    EXPECT_THAT(notifier.sent, ElementsAre(Pair("challenge", said[0].text)));
+
+    said.clear();
+    notifier.sent.clear();
+    model->startChallenge(ChallengeKind::breakHabit, calendar.addingDays(-6, now));
+    model->evaluateChallenges(now, false);
+    EXPECT_TRUE(model->challengeResult());
+    EXPECT_THAT(said, IsEmpty());
+    EXPECT_THAT(notifier.sent, IsEmpty());
+}
+
+} // namespace
+} // namespace halvrick

@@ -1,0 +1,110 @@
+#include "model/ReminderModel.h"
+
+#include "SamplingFakes.h"
+#include "TestApplication.h"
+#include "model/Copy.h"
+#include "model/Defaults.h"
+#include "model/SettingsStore.h"
+
+#include <gmock/gmock.h>
+#include <string>
+#include <vector>
+
+namespace halvrick {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+// The reminders alone: a fixed clock in Berlin, two reminders due at 9:30, a person at the machine. The
+// first look at 9:00 schedules them.
+class ReminderModelTest : public testing::Test {
+protected:
+    ReminderModelTest() {
+        testApplication();
+        settings.setNotificationsEnabled(true);
+        settings.setReminders({Reminder(bank, "Call the bank", Reminder::Schedule::daily(9, 30), true),
+                               Reminder(plants, "Water the plants", Reminder::Schedule::daily(9, 30), true)});
+        model.onReminder = [this] { ++calls; };
+    }
+
+    // The first look at 9:00, then 9:31.
+    void due() {
+        model.queueDue(now, true, false);
+        now = calendar.date(2026, 3, 5, 9, 31, 0);
+        model.queueDue(now, true, false);
+    }
+
+    std::optional<std::string> shown() const {
+        return model.active() ? std::optional(model.active()->text) : std::nullopt;
+    }
+
+    const Uuid bank = *Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000001");
+    const Uuid plants = *Uuid::fromString("0A1B2C3D-0000-4000-8000-000000000002");
+    const std::string bankId = "reminder-0A1B2C3D-0000-4000-8000-000000000001";
+    const std::string plantsId = "reminder-0A1B2C3D-0000-4000-8000-000000000002";
+    Calendar calendar{"Europe/Berlin"};
+    Date now = calendar.date(2026, 3, 5, 9, 0, 0);
+    Defaults defaults{std::nullopt};
+    SettingsStore settings{defaults};
+    fakes::FakeNotifier notifier;
+    std::vector<std::string> logged;
+    ReminderModel model{
+        settings, notifier,
+        ReminderModel::Services{.now = [this] { return now; },
+                                .calendar = calendar,
+                                .canNotify = true,
+                                .log = [this](const std::string& line) { logged.push_back(line); }}};
+    int calls = 0;
+};
+
+TEST_F(ReminderModelTest, OneAtATimeInTheOrderTheyCameDueEachNotifiedWhileShown) {
+    due();
+    EXPECT_EQ(shown(), "Call the bank");
+    EXPECT_EQ(model.queue().size(), 1u);
+    EXPECT_THAT(notifier.sent,
+                ElementsAre(Pair(bankId, std::string(Copy::reminderPrefix) + "Call the bank")));
+    EXPECT_THAT(logged, ElementsAre("REMINDER: Call the bank"));
+
+    now += 60;
+    model.queueDue(now, true, false);
+    EXPECT_EQ(model.queue().size(), 1u) << "a waiting reminder is not queued twice";
+
+    model.complete();
+    EXPECT_EQ(shown(), "Water the plants");
+    EXPECT_THAT(notifier.removed, ElementsAre(bankId));
+    model.complete();
+    EXPECT_EQ(shown(), std::nullopt);
+    EXPECT_THAT(notifier.removed, ElementsAre(bankId, plantsId));
+    // Shown, then done, for each: the status item hears of every change.
+    EXPECT_EQ(calls, 4);
+}
+
+TEST_F(ReminderModelTest, AReminderEditedWhileShownOrWaitingIsTakenBack) {
+    due();
+    ASSERT_EQ(shown(), "Call the bank");
+    settings.setReminders({Reminder(bank, "Call the bank at noon", Reminder::Schedule::daily(9, 30), true)});
+    now += 60;
+    model.queueDue(now, true, false);
+    EXPECT_EQ(shown(), std::nullopt);
+    EXPECT_THAT(model.queue(), IsEmpty());
+    EXPECT_THAT(notifier.removed, ElementsAre(bankId));
+}
+
+TEST_F(ReminderModelTest, ASnoozedReminderComesBackInTenMinutes) {
+    settings.setReminders({Reminder(bank, "Call the bank", Reminder::Schedule::daily(9, 30), true)});
+    due();
+    ASSERT_EQ(shown(), "Call the bank");
+    model.snooze();
+    EXPECT_EQ(shown(), std::nullopt);
+    now += 9 * 60;
+    model.queueDue(now, true, false);
+    EXPECT_EQ(shown(), std::nullopt);
+    now += 60;
+    model.queueDue(now, true, false);
+    EXPECT_EQ(shown(), "Call the bank");
+}
+
+} // namespace
+} // namespace halvrick
