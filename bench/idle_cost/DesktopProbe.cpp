@@ -66,19 +66,24 @@ void DesktopProbe::visit(unsigned long window, const std::string& appClass, AppW
     if (const std::optional<Kind> kind = appWindowKind(window, appClass)) {
         (*kind == Kind::trayIcon ? found.trayIcon : found.otherWindow) = true;
     }
+    for (const unsigned long child : childrenOf(window)) {
+        visit(child, appClass, found);
+    }
+}
+
+std::vector<unsigned long> DesktopProbe::childrenOf(unsigned long window) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, window, &root, &parent, &children, &count)) {
-        return;
+        return {};
     }
-    for (unsigned int i = 0; i < count; ++i) {
-        visit(children[i], appClass, found);
-    }
+    std::vector<unsigned long> result(children, children + count);
     if (children) {
         XFree(children);
     }
+    return result;
 }
 
 void DesktopProbe::followOtherWindows(const std::string& appClass) {
@@ -88,18 +93,9 @@ void DesktopProbe::followOtherWindows(const std::string& appClass) {
     XSync(display_, False);
     followedClass_ = appClass;
     shown_.clear();
-    Window rootOfTree = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, root, &rootOfTree, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            if (appWindowKind(children[i], appClass) == Kind::otherWindow) {
-                shown_.insert(children[i]);
-            }
-        }
-        if (children) {
-            XFree(children);
+    for (const unsigned long child : childrenOf(root)) {
+        if (appWindowKind(child, appClass) == Kind::otherWindow) {
+            shown_.insert(child);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -39,6 +40,8 @@ private:
     // Of a viewable window whose WM_CLASS names the app; nothing for any other.
     std::optional<Kind> appWindowKind(unsigned long window, const std::string& appClass);
     void visit(unsigned long window, const std::string& appClass, AppWindows& found);
+    // Nothing when the window is gone.
+    std::vector<unsigned long> childrenOf(unsigned long window);
 
     Display* display_ = nullptr;
     std::string followedClass_;
