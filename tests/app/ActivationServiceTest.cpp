@@ -1,6 +1,7 @@
 #include "app/ActivationService.h"
 
 #include "../model/AppModelFakes.h"
+#include "PrivateBus.h"
 #include "ProgramRun.h"
 #include "app/SingleInstance.h"
 
@@ -8,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,48 +26,6 @@ using testing_support::throwawayEnvironment;
 
 const QString askedLine = QString::fromLatin1(ActivationService::askedLine) + '\n';
 const QString alreadyRunningLine = QString::fromLatin1(ActivationService::alreadyRunningLine) + '\n';
-
-// A session bus of the test's own: a dbus-daemon child that says where it listens.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.setStandardErrorFile(QProcess::nullDevice());
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address")});
-        if (!daemon_.waitForStarted(10'000)) {
-            return;
-        }
-        const QDeadlineTimer deadline(30'000);
-        QByteArray output;
-        while (!output.contains('\n') && daemon_.state() == QProcess::Running && !deadline.hasExpired()) {
-            daemon_.waitForReadyRead(100);
-            output += daemon_.readAllStandardOutput();
-        }
-        address_ = QString::fromUtf8(output.trimmed());
-    }
-    ~PrivateBus() { endProcess(daemon_); }
-
-    // Empty when the daemon did not start.
-    const QString& address() const { return address_; }
-
-    QDBusConnection connect(const QString& name) const {
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-private:
-    static void endProcess(QProcess& process) {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-
-    QProcess daemon_;
-    QString address_;
-};
 
 // Handles events until `done` holds, for up to a minute; the loaded machine of a full test run is slow.
 template <typename Condition> bool eventually(Condition done) {
@@ -86,7 +46,7 @@ protected:
         ASSERT_TRUE(home.isValid() && runtime.isValid());
         ASSERT_TRUE(
             QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start: " << bus.problem().toStdString();
         connection = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("activation-test")));
         ASSERT_TRUE(connection->isConnected());
     }

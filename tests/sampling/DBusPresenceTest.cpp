@@ -7,14 +7,16 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QStandardPaths>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace halvrick {
 namespace {
@@ -27,7 +29,7 @@ protected:
         }
         testApplication();
         bus_ = new PrivateBus;
-        address_ = bus_->start();
+        address_ = bus_->address();
     }
 
     static void TearDownTestSuite() {
@@ -39,7 +41,7 @@ protected:
         if (bus_ == nullptr) {
             GTEST_SKIP() << "dbus-daemon is not installed";
         }
-        ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon did not start";
+        ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon did not start: " << bus_->problem().toStdString();
     }
 
     void TearDown() override {
@@ -102,6 +104,33 @@ protected:
     static inline QString address_;
     QStringList names_;
 };
+
+// Nothing installed on the host (a notification daemon, the accessibility bus) can start on the tests' bus
+// and answer in place of their fakes.
+TEST_F(PrivateBusTest, StartsNoServiceOfTheHost) {
+    QDBusConnectionInterface* bus = connect().interface();
+    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+    ASSERT_TRUE(activatable.isValid()) << activatable.error().message().toStdString();
+    EXPECT_EQ(activatable.value().join(' ').toStdString(), "org.freedesktop.DBus");
+    const QDBusReply<void> started = bus->startService(QStringLiteral("org.freedesktop.Notifications"));
+    EXPECT_EQ(started.error().type(), QDBusError::ServiceUnknown) << "a notification daemon could be started";
+}
+
+// A fake that finds its name taken does not queue for it: the test stops there and names the owner.
+TEST_F(PrivateBusTest, AFakeThatCannotHaveItsNameSaysWhoHasIt) {
+    QDBusConnection first = connect();
+    QDBusConnection second = connect();
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    ASSERT_TRUE(ownsName(first, name));
+    const testing::AssertionResult refused = ownsName(second, name);
+    EXPECT_FALSE(refused);
+    EXPECT_THAT(
+        refused.message(),
+        testing::HasSubstr("process " + std::to_string(QCoreApplication::applicationPid()) + " owns it"));
+    ASSERT_TRUE(first.unregisterService(name));
+    roundTrip(second);
+    EXPECT_FALSE(second.interface()->isServiceRegistered(name).value()) << "the refused fake was queued";
+}
 
 TEST_F(PrivateBusTest, ScreenSaverActiveChangedMakesTheUserAwayAndBack) {
     QDBusConnection listener = connect();
@@ -180,7 +209,7 @@ TEST_P(LogindSessionLookupTest, FindsTheSessionToWatch) {
     FakeService service([&](const QDBusMessage& call) { return lookup.login1.answer(call); });
     ASSERT_TRUE(logind.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &service,
                                              QDBusConnection::SubPath));
-    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(ownsName(logind, QStringLiteral("org.freedesktop.login1")));
 
     LogindPresenceSignals source(system, {lookup.sessionId, 4242, 1000});
     source.start([](bool) {});
@@ -213,7 +242,7 @@ TEST_F(PrivateBusTest, LogindLockAndSleepMakeTheUserAwayAndBack) {
     FakeService service([&](const QDBusMessage& call) { return login1.answer(call); });
     ASSERT_TRUE(logind.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &service,
                                              QDBusConnection::SubPath));
-    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(ownsName(logind, QStringLiteral("org.freedesktop.login1")));
 
     auto source =
         std::make_unique<LogindPresenceSignals>(system, LogindPresenceSignals::Identity{"7", 4242, 1000});
@@ -264,7 +293,7 @@ TEST_F(PrivateBusTest, IdleTimeComesFromTheFirstDesktopServiceThatAnswers) {
                    : unknownMethod(call);
     });
     ASSERT_TRUE(kde.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver));
-    ASSERT_TRUE(kde.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    ASSERT_TRUE(ownsName(kde, QStringLiteral("org.freedesktop.ScreenSaver")));
 
     double clock = 100;
     std::vector<std::unique_ptr<IdleReader>> readers;
@@ -298,7 +327,7 @@ TEST_F(PrivateBusTest, IdleTimeComesFromTheFirstDesktopServiceThatAnswers) {
                    : unknownMethod(call);
     });
     ASSERT_TRUE(gnome.registerVirtualObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"), &monitor));
-    ASSERT_TRUE(gnome.registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
+    ASSERT_TRUE(ownsName(gnome, QStringLiteral("org.gnome.Mutter.IdleMonitor")));
     clock = 101;
     ASSERT_TRUE(waitUntil([&] {
         const double idle = tracker.secondsSinceLastInput();

@@ -104,7 +104,7 @@ public:
           session_(std::move(session)), service_(std::move(service)),
           answers_([this](const QDBusMessage& call) { return answer(call); }) {
         EXPECT_TRUE(service_.registerVirtualObject(method_.path, &answers_));
-        EXPECT_TRUE(service_.registerService(method_.service));
+        EXPECT_TRUE(ownsName(service_, method_.service));
     }
     ~Desktop() override {
         service_.unregisterService(method_.service);
@@ -175,7 +175,7 @@ protected:
         }
         if (!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
             bus_ = new PrivateBus;
-            address_ = bus_->start();
+            address_ = bus_->address();
         }
     }
 
@@ -200,7 +200,8 @@ protected:
             if (bus_ == nullptr) {
                 GTEST_SKIP() << "dbus-daemon is not installed";
             }
-            ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon did not start";
+            ASSERT_FALSE(address_.isEmpty())
+                << "dbus-daemon did not start: " << bus_->problem().toStdString();
             world_ = std::make_shared<Desktop>(GetParam().source, connect(), connect());
             break;
         case Source::none:

@@ -1,5 +1,6 @@
 #include "sampling/Notifier.h"
 
+#include "PrivateBus.h"
 #include "QtTestSupport.h"
 
 #include <QCoreApplication>
@@ -11,29 +12,15 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace halvrick {
 namespace {
-
-namespace fs = std::filesystem;
 
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -101,107 +88,17 @@ private:
     uint nextId_ = 1;
 };
 
-// A private session bus: a dbus-daemon child on a socket in its own folder, with no services to
-// start on demand, so nothing answers that the test did not put there.
-class PrivateBus {
-public:
-    PrivateBus() {
-        std::string pattern = (fs::temp_directory_path() / "halvrick-bus-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        folder_ = pattern;
-        const fs::path config = folder_ / "bus.conf";
-        std::ofstream(config)
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig>\n"
-               "  <type>session</type>\n"
-               "  <listen>unix:dir="
-            << folder_.string()
-            << "</listen>\n"
-               "  <policy context=\"default\">\n"
-               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-               "    <allow eavesdrop=\"true\"/>\n"
-               "    <allow own=\"*\"/>\n"
-               "  </policy>\n"
-               "</busconfig>\n";
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        // Its complaint about the open-file limit is noise here.
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string configArgument = "--config-file=" + config.string();
-        std::vector<char*> argv{const_cast<char*>("dbus-daemon"), const_cast<char*>(configArgument.c_str()),
-                                const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
-        const int spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            pid_ = -1;
-            throw std::runtime_error("dbus-daemon could not be started");
-        }
-        address_ = readLine(fds[0]);
-        close(fds[0]);
-        if (address_.empty()) {
-            throw std::runtime_error("dbus-daemon printed no address");
-        }
-    }
-
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const std::string& address() const { return address_; }
-
-private:
-    static std::string readLine(int fd) {
-        std::string line;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) {
-                continue;
-            }
-            char c = 0;
-            const ssize_t got = read(fd, &c, 1);
-            if (got <= 0 || c == '\n') {
-                break;
-            }
-            line.push_back(c);
-        }
-        return line;
-    }
-
-    fs::path folder_;
-    pid_t pid_ = -1;
-    std::string address_;
-};
-
 class NotifierTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        testApplication();
         bus_ = new PrivateBus();
         // Nothing in this process may reach a real desktop's bus; the tests after these find the
         // address they started with.
         savedAddress_ = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
                             ? std::optional(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
                             : std::nullopt;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus_->address()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
     }
 
     static void TearDownTestSuite() {
@@ -215,16 +112,16 @@ protected:
     }
 
     void SetUp() override {
-        testApplication();
-        const QString address = QString::fromStdString(bus_->address());
+        ASSERT_FALSE(bus_->address().isEmpty())
+            << "dbus-daemon did not start: " << bus_->problem().toStdString();
         const QString suffix = QString::number(++connections_);
         serverName_ = QStringLiteral("notification-server-") + suffix;
         clientName_ = QStringLiteral("notifier-") + suffix;
-        QDBusConnection serverBus = QDBusConnection::connectToBus(address, serverName_);
+        QDBusConnection serverBus = bus_->connect(serverName_);
         ASSERT_TRUE(serverBus.isConnected());
         ASSERT_TRUE(serverBus.registerObject(
             objectPath, &server_, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(serverBus.registerService(serviceName));
+        ASSERT_TRUE(ownsName(serverBus, serviceName));
         ASSERT_TRUE(client().isConnected());
     }
 
@@ -233,9 +130,7 @@ protected:
         QDBusConnection::disconnectFromBus(clientName_);
     }
 
-    QDBusConnection client() const {
-        return QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), clientName_);
-    }
+    QDBusConnection client() const { return bus_->connect(clientName_); }
 
     QDBusConnection server() const { return QDBusConnection(serverName_); }
 
@@ -511,7 +406,7 @@ TEST_F(NotifierTest, AFailingServerIsToldOnceUntilItWorksAgain) {
     roundTrip(notifier);
     EXPECT_EQ(warnings.count, 1) << "died";
 
-    ASSERT_TRUE(server().registerService(serviceName));
+    ASSERT_TRUE(ownsName(server(), serviceName));
     server_.refuses = true;
     notifier.send("reminder-2", "Call the bank");
     roundTrip(notifier);
