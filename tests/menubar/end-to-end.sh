@@ -1,6 +1,6 @@
 #!/bin/bash
-# The real program on a real (virtual) desktop: Xvfb with trayer as the tray, a private session bus and a
-# throwaway home. First expects a clear exit without any display server. Then waits for the tray icon and
+# The real program on a real (virtual) desktop: Xvfb with trayer as the tray, a private session bus that
+# starts none of the host's services and a throwaway home. First expects a clear exit without any display server. Then waits for the tray icon and
 # the first-run window, presses "Let's go" and expects the popover and the first run recorded; closes the
 # popover, clicks the icon, expects the popover again, loads every core and expects the icon to leave the
 # chill face, then ends the program with SIGTERM and expects it to have written stats.json on the way out.
@@ -100,24 +100,40 @@ for candidate in python3 /usr/bin/python3; do
     fi
 done
 [ -n "$server_python" ] || fail "python3 has no D-Bus and GLib bindings (python3-dbus, python3-gi)"
+# The private buses start none of the host's services: a notification daemon installed on the machine would
+# otherwise be started by the program's first call and take the name from the fake server.
+bus_config="$(cd "$(dirname "$0")/../support" && pwd)/session-bus.conf"
+[ -f "$bus_config" ] || fail "no bus configuration at $bus_config"
 # Starts the program on a private bus and sets `app` to its pid; the program replaces the shell, so the
 # recorded pid is the program's. With `record` set, a fake notification server on the same bus writes the
-# calls it gets there. Usage: start_program <what the failure calls it> [display]
+# calls it gets there; the program starts only once the server owns its name (its record file is there),
+# and not at all when the server cannot have it. Usage: start_program <what the failure calls it> [display]
 start_program() {
     rm -f "$work/app.pid"
-    env ${2:+DISPLAY=$2} dbus-run-session -- sh -c '
-        if [ -n "$3" ]; then "$4" "$5" "$3" & echo $! > "$3.pid"; fi
+    env ${2:+DISPLAY=$2} dbus-run-session --config-file="$bus_config" -- sh -c '
+        if [ -n "$3" ]; then
+            "$4" "$5" "$3" &
+            echo $! >"$3.pid"
+            tries=0
+            while [ ! -e "$3" ] && kill -0 $! 2>/dev/null && [ $tries -lt 200 ]; do
+                tries=$((tries + 1))
+                sleep 0.1
+            done
+            [ -e "$3" ] || exit 1
+        fi
         echo $$ > "$1"; exec "$2"' sh "$work/app.pid" "$program" "${record:-}" "$server_python" "$fake_server" \
         >"$work/app.log" 2>&1 &
     session=$!
     pids+=($session)
-    wait_for 10 test -s "$work/app.pid" || fail "the program did not start$1"
-    app=$(cat "$work/app.pid")
     if [ -n "${record:-}" ]; then
         wait_for 10 test -s "$record.pid" || fail "the notification server did not start$1"
         pids+=($(cat "$record.pid"))
-        wait_for 10 test -e "$record" || fail "the notification server did not take its name$1"
+        server_settled() { [ -e "$record" ] || ! kill -0 "$(cat "$record.pid")" 2>/dev/null; }
+        wait_for 20 server_settled && [ -e "$record" ] \
+            || fail "the notification server did not take its name$1, so the program was not started"
     fi
+    wait_for 10 test -s "$work/app.pid" || fail "the program did not start$1"
+    app=$(cat "$work/app.pid")
 }
 
 # The first visible window of the program whose geometry ($X $Y $WIDTH $HEIGHT) and name ($NAME) pass

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # A notification server for the end-to-end test, on the session bus it is started in: it numbers
 # notifications from 1 and writes one line per call into the file named, "Notify <number> <body>" or
-# "Close <number>".
+# "Close <number>". The file appears once the server owns its name; when another owner has it, the server
+# says so and exits 1 at once rather than waiting behind it.
 # Usage: fake-notifications.py <record file>
 import sys
 
 import dbus
+import dbus.exceptions
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -49,9 +51,20 @@ class Server(dbus.service.Object):
         return ("fake", "test", "1", "1.2")
 
 
+def owner(bus):
+    try:
+        daemon = dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"), "org.freedesktop.DBus")
+        return "process %d" % daemon.GetConnectionUnixProcessID(daemon.GetNameOwner(INTERFACE))
+    except dbus.exceptions.DBusException:
+        return "a process that has left since"
+
+
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
-name = dbus.service.BusName(INTERFACE, bus)
+try:
+    name = dbus.service.BusName(INTERFACE, bus, do_not_queue=True)
+except dbus.exceptions.NameExistsException:
+    sys.exit("fake-notifications: %s is owned already, by %s" % (INTERFACE, owner(bus)))
 Server(bus, sys.argv[1])
 open(sys.argv[1], "a").close()
 GLib.MainLoop().run()
