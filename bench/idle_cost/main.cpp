@@ -262,8 +262,8 @@ std::vector<ThreadGain> threadGains(const std::map<pid_t, ThreadTime>& before,
     return sorted;
 }
 
-// A desktop of our own: an X server, a tray host on it (unless told otherwise) and a session bus, all in
-// a throwaway home.
+// A desktop of our own: an X server, a tray host on it (unless told otherwise) and a session bus that starts
+// none of the host's services, all in a throwaway home.
 class PrivateDesktop {
 public:
     PrivateDesktop(const WorkFolder& work, bool withTray)
@@ -280,7 +280,7 @@ public:
                  displayPipe_.writeEnd()}),
           display_(":" + readLineFrom(displayPipe_, xvfb_, "display number")), probe_(display_),
           bus_({"dbus-daemon",
-                {"--session", "--nofork", "--nopidfile", "--print-address=3"},
+                {"--config-file=" HALVRICK_TEST_BUS_CONFIG, "--nofork", "--nopidfile", "--print-address=3"},
                 environment(),
                 work / "bus.log",
                 busPipe_.writeEnd()}),

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real program's resident memory after every window has been opened once and closed again (target:
 # under 40 MiB), and over further rounds of the same. Runs on a private X server with trayer as the tray,
-# a private session bus and a throwaway home; windows are opened from the tray menu with the keyboard
+# a private session bus that starts none of the host's services and a throwaway home; windows are opened from the tray menu with the keyboard
 # and closed with Ctrl+W, as a user would.
 # Usage: window_memory.sh <path of the halvrick executable> [rounds]   (default 3)
 set -u
@@ -12,6 +12,11 @@ target_kib=$((40 * 1024))
 for tool in Xvfb trayer xdotool dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "window_memory: $tool is missing" >&2; exit 1; }
 done
+
+# The tests' bus configuration: it lists none of the host's service folders, so the program finds the same
+# empty desktop on every machine, whatever daemons are installed.
+bus_config="$(cd "$(dirname "$0")/../../tests/support" && pwd)/session-bus.conf"
+[ -f "$bus_config" ] || { echo "window_memory: no bus configuration at $bus_config" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -56,7 +61,7 @@ echo '{"hasCompletedFirstRun": true}' >"$work/config/Halvrick/defaults.json"
 env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u HALVRICK_DEBUG HOME="$work/home" \
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
-    dbus-run-session -- "$program" >"$work/app.log" 2>&1 &
+    dbus-run-session --config-file="$bus_config" -- "$program" >"$work/app.log" 2>&1 &
 session=$!
 pids+=($session)
 # The session's child that runs the program (the other is its bus).
