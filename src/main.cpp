@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             << line.text.toStdString() << std::flush;
         return line.exitStatus();
     }
-    XdgPaths::settleHome();
+    XdgPaths::settleEnvironment();
     const std::vector<std::string> arguments(argv, argv + argc);
     const LaunchOptions options = LaunchOptions::parse(arguments, LaunchOptions::processEnvironment());
     if (options.exportKind != LaunchOptions::Export::none) {
