@@ -12,7 +12,9 @@
 
 namespace halvrick {
 
-Date SystemTimeSource::now() const { return wallTimeNow(); }
+Date SystemTimeSource::now() const {
+    return wallTimeNow();
+}
 
 namespace {
 
