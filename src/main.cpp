@@ -131,18 +131,18 @@ void saveLedgers(AppModel& model) {
 
 int main(int argc, char** argv) {
     ModelLog::followLogSwitch(AppModelEnvironment::processVariable);
-    XdgPaths::settleHome();
-    const std::vector<std::string> arguments(argv, argv + argc);
-    const LaunchOptions options = LaunchOptions::parse(arguments, LaunchOptions::processEnvironment());
-    if (options.exportKind != LaunchOptions::Export::none) {
-        return exportArtwork(options, argv);
-    }
-    // Help and the version need no display and write nothing.
+    // Help, the version and a misuse need no display and write nothing, whatever else the line asks.
     const CommandLine line = CommandLine::parse(argumentList(argc, argv), QStringLiteral(HALVRICK_VERSION));
     if (line.ends()) {
         (line.answer == CommandLine::Answer::misuse ? std::cerr : std::cout)
             << line.text.toStdString() << std::flush;
         return line.exitStatus();
+    }
+    XdgPaths::settleEnvironment();
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const LaunchOptions options = LaunchOptions::parse(arguments, LaunchOptions::processEnvironment());
+    if (options.exportKind != LaunchOptions::Export::none) {
+        return exportArtwork(options, argv);
     }
     if (options.platform) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*options.platform));

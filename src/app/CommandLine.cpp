@@ -5,6 +5,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <string>
+#include <vector>
 
 namespace halvrick {
 
@@ -63,6 +65,31 @@ QString helpText(const QCommandLineParser& parser, const QString& program) {
     return text + QString::fromUtf8(exportsSection) + QString::fromUtf8(environmentSection);
 }
 
+// The arguments with the export switch and its folder taken out, the folder found as the export finds
+// it: what remains must stand on its own, so that an export never hides a misuse or a request for help.
+QStringList withoutExport(const QStringList& arguments) {
+    std::vector<std::string> bytes;
+    bytes.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& argument : arguments) {
+        bytes.push_back(argument.toStdString());
+    }
+    const LaunchOptions options = LaunchOptions::parse(bytes, {});
+    if (options.exportKind == LaunchOptions::Export::none) {
+        return arguments;
+    }
+    const QString name = QString::fromLatin1(options.exportKind == LaunchOptions::Export::artwork
+                                                 ? LaunchOptions::exportArtworkSwitch
+                                                 : LaunchOptions::exportWebAssetsSwitch);
+    // The program name comes first and may itself be spelt like the switch.
+    const qsizetype at = arguments.indexOf(name, 1);
+    if (at < 0) {
+        return arguments;
+    }
+    QStringList rest = arguments;
+    rest.remove(at, options.exportFolder ? 2 : 1);
+    return rest;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments, const QString& version) {
@@ -95,7 +122,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         line.answer = Answer::misuse;
         line.text = program + QStringLiteral(": ") + artwork + QStringLiteral(" and ") + webAssets +
                     QStringLiteral(" cannot be combined.\n");
-    } else if (!parser.parse(arguments)) {
+    } else if (!parser.parse(withoutExport(arguments))) {
         line.answer = Answer::misuse;
         line.text = program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n');
     } else if (parser.isSet(help)) {

@@ -5,12 +5,13 @@
 
 namespace halvrick {
 
-// The options of an interactive start. They are answered before any application object, display or
-// file exists, so that asking for help or the version never starts the tray app. The export switches
-// are read before this (LaunchOptions): with one of them nothing here runs; both together are a misuse.
+// The options of a start, read whole before anything runs. They are answered before any application
+// object, display or file exists, so that asking for help or the version never starts the tray app or an
+// export. An export switch with its folder is accepted (LaunchOptions says which export runs); both
+// together are a misuse, and so is anything else the rest of the line does not know.
 struct CommandLine {
     enum class Answer {
-        // Nothing asked that ends the start: the tray app runs.
+        // Nothing asked that ends the start: the tray app, or the export asked for, runs.
         launch,
         help,
         version,

@@ -2,6 +2,7 @@
 
 #include "sampling/LinuxMachineReadings.h"
 #include "sampling/SamplingStall.h"
+#include "sampling/SystemTimeSource.h"
 
 #include <QDir>
 #include <algorithm>
@@ -11,19 +12,10 @@
 
 namespace halvrick {
 
-namespace {
-
-Date systemNow() {
-    const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return Date::since1970(sinceEpoch.count());
-}
-
-} // namespace
-
 MachineSampler::MachineSampler()
     : MachineSampler(std::make_unique<LinuxMachineReadings>(
                          "/proc", std::vector<std::string>{QDir::homePath().toStdString(), "/"}),
-                     std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), systemNow,
+                     std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), wallTimeNow,
                      std::chrono::steady_clock::now) {}
 
 MachineSampler::MachineSampler(std::unique_ptr<MachineReadings> readings,

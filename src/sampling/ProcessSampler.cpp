@@ -3,6 +3,7 @@
 #include "core/AppAttribution.h"
 #include "sampling/ApplicationIndexWatcher.h"
 #include "sampling/SamplingStall.h"
+#include "sampling/SystemTimeSource.h"
 #include "core/MendedUTF8.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ ProcessSampler::ProcessSampler(Sources sources)
                                                              std::make_unique<ProcFileCache>());
     }
     if (!wallClock_) {
-        wallClock_ = [] { return Date::since1970(secondsOn(std::chrono::system_clock::now())); };
+        wallClock_ = wallTimeNow;
     }
     if (!monotonicClock_) {
         monotonicClock_ = [] { return secondsOn(std::chrono::steady_clock::now()); };

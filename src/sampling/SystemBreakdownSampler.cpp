@@ -1,5 +1,7 @@
 #include "sampling/SystemBreakdownSampler.h"
 
+#include "sampling/SystemTimeSource.h"
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -56,7 +58,7 @@ void SystemBreakdownSampler::startListing() {
 Date SystemBreakdownSampler::steadyNow() {
     using namespace std::chrono;
     static const auto anchor = steady_clock::now();
-    static const double anchorWall = duration<double>(system_clock::now().time_since_epoch()).count();
+    static const double anchorWall = wallTimeNow().timeIntervalSince1970();
     return Date::since1970(anchorWall + duration<double>(steady_clock::now() - anchor).count());
 }
 

@@ -1,6 +1,7 @@
 #include "sampling/SystemSampler.h"
 
 #include "sampling/SamplingStall.h"
+#include "sampling/SystemTimeSource.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,11 +10,6 @@
 namespace halvrick {
 
 namespace {
-
-Date systemNow() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return Date::since1970(std::chrono::duration<double>(sinceEpoch).count());
-}
 
 // Counters only grow; one that went back (iowait may) has done no work since.
 std::uint64_t growth(std::uint64_t now, std::uint64_t before) {
@@ -25,7 +21,7 @@ std::uint64_t growth(std::uint64_t now, std::uint64_t before) {
 SystemSampler::SystemSampler()
     : SystemSampler(std::make_unique<ProcTickReader>(), std::make_unique<SysfsThermalSource>(),
                     std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds),
-                    std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), systemNow) {}
+                    std::make_unique<QtRepeatingTimer>(QtRepeatingTimer::Phase::wholeSeconds), wallTimeNow) {}
 
 SystemSampler::SystemSampler(std::unique_ptr<TickReader> tickReader,
                              std::unique_ptr<ThermalSource> thermalSource,

@@ -6,13 +6,14 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace halvrick {
 
 Date SystemTimeSource::now() const {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return Date::since1970(std::chrono::duration<double>(since).count());
+    return wallTimeNow();
 }
 
 namespace {
@@ -33,6 +34,21 @@ Calendar lookUpCalendar() {
 Calendar SystemTimeSource::currentCalendar() {
     static CalendarCache cache(lookUpCalendar, monotonicSeconds);
     return cache.current();
+}
+
+Date wallTimeNow() {
+    // Read as it is: system_clock::now() counts nanoseconds in 64 bits and wraps past its range.
+    timespec reading{};
+    ::clock_gettime(CLOCK_REALTIME, &reading);
+    return wallTime(reading.tv_sec, reading.tv_nsec);
+}
+
+Date wallTime(std::int64_t seconds, std::int64_t nanoseconds) {
+    using Seconds = std::chrono::duration<double>;
+    static constexpr double earliest = Seconds(std::chrono::system_clock::duration::min()).count();
+    static constexpr double latest = Seconds(std::chrono::system_clock::duration::max()).count();
+    const double reading = static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9;
+    return Date::since1970(std::clamp(reading, earliest, latest));
 }
 
 double monotonicSeconds() {

@@ -3,6 +3,7 @@
 #include "core/Calendar.h"
 #include "core/RestSources.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace halvrick {
@@ -16,6 +17,13 @@ public:
     // looked up afresh at most once a minute.
     static Calendar currentCalendar();
 };
+
+// The system's wall time. A clock set beyond what std::chrono::system_clock counts (before 1677 or after
+// 2262) reads as the nearest time it does count, never as a wrapped one: every reading of the wall time
+// goes through here.
+Date wallTimeNow();
+// A reading of the wall clock in whole seconds and nanoseconds since 1970, held to that range.
+Date wallTime(std::int64_t seconds, std::int64_t nanoseconds);
 
 // Seconds on a clock that never jumps and stands still during suspend: for ages and elapsed times only,
 // never for anything stored or shown.

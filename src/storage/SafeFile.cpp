@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -189,7 +190,9 @@ int sweepTemporaries(const QString& folder) {
         }
         return 0;
     }
-    const auto now = std::chrono::system_clock::now();
+    // Ages are taken between the clock's own readings: system_clock would wrap on a clock set past 2262.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         struct stat info {};
@@ -198,11 +201,10 @@ int sweepTemporaries(const QString& folder) {
             !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
             continue;
         }
-        const auto modified = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+        const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+                         std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
         // unlinkat never follows a link, should one have taken the name meanwhile.
-        if (now - modified >= sweepAge && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+        if (age >= sweepAge && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
             ++removed;
         }
     }

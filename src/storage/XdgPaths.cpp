@@ -1,8 +1,14 @@
 #include "storage/XdgPaths.h"
 
+#include "storage/StorageLog.h"
+
 #include <QFile>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,15 +16,36 @@ namespace halvrick::XdgPaths {
 
 namespace {
 
-std::optional<QString> absolute(const std::optional<std::string>& value) {
+// What a variable names as a folder.
+struct Folder {
+    enum class Kind {
+        // Unset, empty or relative: the rules' fallback applies.
+        none,
+        path,
+        // Absolute, in bytes a QString cannot keep: no folder at all, and no fallback either.
+        unkept,
+    };
+    Kind kind = Kind::none;
+    QString path;
+};
+
+bool keepsBytes(const QByteArray& bytes) {
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+Folder folderOf(const std::optional<std::string>& value) {
     if (!value || value->empty() || value->front() != '/') {
-        return std::nullopt;
+        return {};
     }
-    QString path = QFile::decodeName(QByteArray::fromStdString(*value));
+    const QByteArray bytes = QByteArray::fromStdString(*value);
+    if (!keepsBytes(bytes)) {
+        return {Folder::Kind::unkept, {}};
+    }
+    QString path = QFile::decodeName(bytes);
     while (path.size() > 1 && path.endsWith('/')) {
         path.chop(1);
     }
-    return path;
+    return {Folder::Kind::path, path};
 }
 
 std::optional<std::string> accountHome() {
@@ -26,20 +53,62 @@ std::optional<std::string> accountHome() {
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir) {
         return std::nullopt;
     }
     return std::string(found->pw_dir);
 }
 
 std::optional<QString> underHome(const Lookup& environment, const char* variable, const char* fallback) {
-    if (auto path = absolute(environment(variable))) {
-        return path;
+    const Folder named = folderOf(environment(variable));
+    if (named.kind == Folder::Kind::path) {
+        return named.path;
+    }
+    if (named.kind == Folder::Kind::unkept) {
+        return std::nullopt;
     }
     if (const auto base = home(environment)) {
         return *base == "/" ? QString(fallback) : *base + fallback;
     }
     return std::nullopt;
+}
+
+// The bytes as they can be read in a log: anything but printable ASCII as \xNN.
+QString shown(const std::string& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte >= 0x20 && byte < 0x7f ? QString(QChar(byte))
+                                            : QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// A name for `path` in bytes a QString keeps: the process's handle on the folder, or on its nearest
+// existing ancestor when the rest of the way is plain and not there yet. The handle stays open for the
+// life of the process, so that the name keeps leading there.
+std::optional<std::string> handleOn(std::string path) {
+    std::string rest;
+    int fd = -1;
+    while ((fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
+        const std::size_t slash = path.find_last_of('/');
+        if (errno != ENOENT || slash == std::string::npos || slash == 0) {
+            return std::nullopt;
+        }
+        rest.insert(0, path, slash);
+        path.resize(slash);
+    }
+    const std::string name = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    struct stat held {};
+    struct stat named {};
+    // Without /proc the name leads nowhere; a folder the rest of the way must be kept in a QString too.
+    if (!keepsBytes(QByteArray::fromStdString(rest)) || ::fstat(fd, &held) != 0 ||
+        ::stat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return name + rest;
 }
 
 } // namespace
@@ -50,18 +119,37 @@ std::optional<std::string> processVariable(const char* name) {
 }
 
 std::optional<QString> home(const Lookup& environment) {
-    if (auto path = absolute(environment("HOME"))) {
-        return path;
+    const Folder named = folderOf(environment("HOME"));
+    if (named.kind == Folder::Kind::path) {
+        return named.path;
     }
-    return absolute(accountHome());
+    if (named.kind == Folder::Kind::unkept) {
+        return std::nullopt;
+    }
+    const Folder account = folderOf(accountHome());
+    return account.kind == Folder::Kind::path ? std::optional(account.path) : std::nullopt;
 }
 
-void settleHome() {
-    if (absolute(processVariable("HOME"))) {
-        return;
+void settleEnvironment() {
+    if (folderOf(processVariable("HOME")).kind == Folder::Kind::none) {
+        if (const auto account = accountHome(); folderOf(account).kind != Folder::Kind::none) {
+            ::setenv("HOME", account->c_str(), 1);
+        }
     }
-    if (const auto account = absolute(accountHome())) {
-        ::setenv("HOME", QFile::encodeName(*account).constData(), 1);
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const auto value = processVariable(variable);
+        if (folderOf(value).kind != Folder::Kind::unkept) {
+            continue;
+        }
+        if (const auto name = handleOn(*value)) {
+            ::setenv(variable, name->c_str(), 1);
+        } else {
+            qCWarning(storageLog).noquote()
+                << variable
+                << "names a folder, " + shown(*value) +
+                       ", that cannot be reached by its exact name: nothing is read or written there";
+        }
     }
 }
 

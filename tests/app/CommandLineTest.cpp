@@ -125,6 +125,74 @@ TEST_F(CommandLineTest, HelpVersionAndMisuseAreAnsweredWithoutADisplayAndWriteNo
     }
 }
 
+// An export switch never hides the rest of the line: help and the version still answer, a misuse still
+// fails, and in neither case is a picture written.
+TEST_F(CommandLineTest, AnExportIsReadWithTheWholeLine) {
+    const QString help = QStringLiteral("Usage: halvrick [options]\n");
+    const QString version = QStringLiteral("Halvrick " HALVRICK_VERSION "\n");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        // What standard output and standard error begin with.
+        QString output;
+        QString errors;
+        // What the working folder holds afterwards.
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"help after the switch", {"--export-web-assets", "--help"}, 0, help, {}, {}},
+        {"help after the folder", {"--export-web-assets", "web", "-h"}, 0, help, {}, {}},
+        {"help before the switch", {"--help", "--export-artwork", "art"}, 0, help, {}, {}},
+        {"version after the folder", {"--export-artwork", "art", "--version"}, 0, version, {}, {}},
+        {"unknown option before",
+         {"--bogus", "--export-web-assets", "./web"},
+         2,
+         {},
+         "halvrick: Unknown option 'bogus'.\n\n" + help,
+         {}},
+        {"unknown option after",
+         {"--export-web-assets", "web", "--bogus"},
+         2,
+         {},
+         "halvrick: Unknown option 'bogus'.\n\n" + help,
+         {}},
+        {"a second folder",
+         {"--export-web-assets", "web", "more"},
+         2,
+         {},
+         "halvrick: unexpected argument 'more'.\n\n" + help,
+         {}},
+        {"a folder before the switch",
+         {"web", "--export-web-assets"},
+         2,
+         {},
+         "halvrick: unexpected argument 'web'.\n\n" + help,
+         {}},
+        {"Qt's options around it",
+         {"-platform", "offscreen", "--export-web-assets", "web", "-reverse"},
+         0,
+         "Wrote 12 files to " + work.filePath("web") + '\n',
+         {},
+         {"web"}},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_TRUE(result.output.startsWith(c.output)) << c.name << ": " << result.output.toStdString();
+        EXPECT_EQ(result.output.isEmpty(), c.output.isEmpty()) << c.name;
+        EXPECT_TRUE(result.errors.startsWith(c.errors)) << c.name << ": " << result.errors.toStdString();
+        EXPECT_EQ(result.errors.isEmpty(), c.errors.isEmpty())
+            << c.name << ": " << result.errors.toStdString();
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  c.written)
+            << c.name;
+        EXPECT_EQ(everythingUnder(home.path()), QStringList()) << c.name;
+        EXPECT_EQ(everythingUnder(runtime.path()), QStringList()) << c.name;
+    }
+    EXPECT_EQ(QDir(work.filePath("web")).entryList(QDir::Files).size(), 12);
+}
+
 TEST_F(CommandLineTest, HelpNamesTheExportSwitchesAndEveryVariableTheReadmeLists) {
     const ProgramRun result = run({"--help"});
     ASSERT_EQ(result.exitCode, 0);

@@ -1,0 +1,7 @@
+#include "storage/StorageLog.h"
+
+namespace halvrick {
+
+Q_LOGGING_CATEGORY(storageLog, "halvrick.storage", QtWarningMsg)
+
+} // namespace halvrick
