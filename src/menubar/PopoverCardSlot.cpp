@@ -4,6 +4,7 @@
 #include "menubar/ReminderBubbleView.h"
 #include "ui/PlainText.h"
 #include "model/AppModel.h"
+#include "ui/Accessibility.h"
 #include "ui/RoundedPanel.h"
 #include "ui/Theme.h"
 
@@ -72,13 +73,51 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     hide();
 }
 
-void PopoverCardSlot::refresh(PopoverCard card) {
-    if (card == PopoverCard::headsUp) {
+void PopoverCardSlot::fill(PopoverCard card) {
+    switch (card) {
+    case PopoverCard::reminder:
+        reminder_->refresh();
+        break;
+    case PopoverCard::headsUp:
         Theme::setTextIfChanged(*headsUp_, PlainText::shown(model_.headsUpMessage().value_or("")));
+        break;
+    case PopoverCard::evening:
+        if (model_.habits().eveningSummary() && !(*model_.habits().eveningSummary() == evening_->summary())) {
+            evening_->setSummary(*model_.habits().eveningSummary());
+        }
+        break;
+    case PopoverCard::none:
+    case PopoverCard::wrapped:
+        break;
     }
-    if (card == PopoverCard::evening && model_.habits().eveningSummary() &&
-        !(*model_.habits().eveningSummary() == evening_->summary())) {
-        evening_->setSummary(*model_.habits().eveningSummary());
+}
+
+QWidget* PopoverCardSlot::cardView(PopoverCard card) const {
+    switch (card) {
+    case PopoverCard::reminder:
+        return reminderPanel_;
+    case PopoverCard::headsUp:
+        return headsUpPanel_;
+    case PopoverCard::evening:
+        return evening_;
+    case PopoverCard::wrapped:
+        return wrappedPanel_;
+    case PopoverCard::none:
+        break;
+    }
+    return nullptr;
+}
+
+QString PopoverCardSlot::spokenText(PopoverCard card) {
+    fill(card);
+    const QWidget* view = cardView(card);
+    return view ? Accessibility::shownText(*view) : QString();
+}
+
+void PopoverCardSlot::refresh(PopoverCard card) {
+    if (card != PopoverCard::reminder) {
+        // The reminder card follows its model itself.
+        fill(card);
     }
     if (card == card_) {
         return;

@@ -23,6 +23,8 @@ public:
 
     // Shows `card`, filled from the model.
     void refresh(PopoverCard card);
+    // What `card` says, filled from the model, whether it shows or waits its turn.
+    QString spokenText(PopoverCard card);
 
     PopoverCard card() const { return card_; }
     const RoundedPanel& reminderCard() const { return *reminderPanel_; }
@@ -37,6 +39,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fill(PopoverCard card);
+    QWidget* cardView(PopoverCard card) const;
     void applyLooks();
 
     AppModel& model_;

@@ -6,6 +6,19 @@
 
 namespace halvrick {
 
+namespace {
+
+// A card or note whose fact turned false has nothing left to show: it leaves whatever it uncovers.
+bool leaves(bool was, bool is) {
+    return was && !is;
+}
+// Whether a new phase brings something in is for the layout to say.
+bool leaves(RestPhase, RestPhase) {
+    return false;
+}
+
+} // namespace
+
 PopoverSnapshot PopoverSnapshot::of(const AppModel& model, bool showsDebug) {
     PopoverSnapshot s;
     s.coolingDown = model.rest().coolDown().has_value();
@@ -57,6 +70,46 @@ PopoverLayout popoverLayout(const PopoverSnapshot& snapshot) {
     layout.showsDebugReadout = snapshot.showsDebug;
     layout.showsForcedNote = snapshot.isForced;
     return layout;
+}
+
+bool bringsIn(const PopoverLayout& from, const PopoverLayout& to) {
+    if (to.header != from.header) {
+        return from.header == PopoverHeader::normal;
+    }
+    const auto comes = [](bool was, bool is) { return is && !was; };
+    return (to.card != from.card && to.card != PopoverCard::none) ||
+           comes(from.showsHabitStrip, to.showsHabitStrip) ||
+           comes(from.showsVitalsLink, to.showsVitalsLink) ||
+           comes(from.showsSuppressionNote, to.showsSuppressionNote) ||
+           comes(from.showsSamplingNote, to.showsSamplingNote) ||
+           comes(from.showsDebugReadout, to.showsDebugReadout) ||
+           comes(from.showsForcedNote, to.showsForcedNote);
+}
+
+PopoverSnapshot heldSnapshot(const PopoverSnapshot& shown, const PopoverSnapshot& now,
+                             const std::optional<PopoverSnapshot>& beforeInput) {
+    const PopoverLayout onShow = popoverLayout(shown);
+    PopoverSnapshot held = shown;
+    // Each fact of the model on its own: a heads-up that went leaves while the reminder that came waits.
+    const auto follow = [&](auto PopoverSnapshot::*fact) {
+        PopoverSnapshot changed = shown;
+        changed.*fact = now.*fact;
+        const bool ownInput = beforeInput && (*beforeInput).*fact != now.*fact;
+        if (ownInput || leaves(shown.*fact, now.*fact) || !bringsIn(onShow, popoverLayout(changed))) {
+            held.*fact = now.*fact;
+        }
+    };
+    follow(&PopoverSnapshot::coolingDown);
+    follow(&PopoverSnapshot::restPhase);
+    follow(&PopoverSnapshot::hasReminder);
+    follow(&PopoverSnapshot::hasHeadsUp);
+    follow(&PopoverSnapshot::hasEveningSummary);
+    follow(&PopoverSnapshot::wrappedReady);
+    follow(&PopoverSnapshot::hasSuppressionNote);
+    follow(&PopoverSnapshot::samplingFailed);
+    follow(&PopoverSnapshot::showsDebug);
+    follow(&PopoverSnapshot::isForced);
+    return held;
 }
 
 std::string popoverTitle(RestPhase phase, const std::string& line) {

@@ -5,6 +5,7 @@
 #include "core/FolderGrowth.h"
 #include "core/RestPhase.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ inline constexpr int popoverRestFlowScrollMaxHeight = 250;
 // A break is offered, a nap is running or the user is breathing.
 bool isInRestFlow(const PopoverSnapshot& snapshot);
 PopoverLayout popoverLayout(const PopoverSnapshot& snapshot);
+
+// Whether going from `from` to `to` brings something in: a break's card into the header, a card into
+// the slot, or a strip, link or note that was not there. A break's card leaving the header brings nothing.
+bool bringsIn(const PopoverLayout& from, const PopoverLayout& to);
+
+// What the popover goes by while the pointer rests on it, given the model as `shown` last and as it is
+// `now`, fact by fact. What would bring something in waits, so that no control moves under a click.
+// What goes, goes at once, with what it uncovers: a card whose moment is over has nothing left to show,
+// and a break's cards follow the model themselves. What the person's own input changed, from
+// `beforeInput` (the model as their last click or key found it) to `now`, shows at once.
+PopoverSnapshot heldSnapshot(const PopoverSnapshot& shown, const PopoverSnapshot& now,
+                             const std::optional<PopoverSnapshot>& beforeInput);
 
 // The header's first line.
 std::string popoverTitle(RestPhase phase, const std::string& line);

@@ -13,11 +13,14 @@
 #include "model/AppModel.h"
 #include "model/Copy.h"
 #include "pea/CursorPeaView.h"
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/CoalescedRefresh.h"
 #include "ui/FittingScrollView.h"
 #include "ui/LinkButton.h"
 #include "ui/Theme.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -274,12 +277,24 @@ QWidget* PopoverView::buildContent() {
     return content;
 }
 
+PopoverSnapshot PopoverView::snapshot() const {
+    PopoverSnapshot s = PopoverSnapshot::of(model_, showsDebug_);
+    // The weekly summary is offered only where this build has its window.
+    s.wrappedReady = s.wrappedReady && actions_.openWrapped;
+    return s;
+}
+
+PopoverLayout PopoverView::wantedLayout() const {
+    return popoverLayout(snapshot());
+}
+
 void PopoverView::refresh() {
     ++refreshCount_;
-    PopoverSnapshot snapshot = PopoverSnapshot::of(model_, showsDebug_);
-    // The weekly summary is offered only where this build has its window.
-    snapshot.wrappedReady = snapshot.wrappedReady && actions_.openWrapped;
-    layout_ = popoverLayout(snapshot);
+    const PopoverSnapshot now = snapshot();
+    shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
+    beforeInput_.reset();
+    layout_ = popoverLayout(shown_);
+    announceWaiting(popoverLayout(now));
 
     refreshHeader();
 
@@ -357,24 +372,86 @@ void PopoverView::refreshHeader() {
     Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), model_.thermal())));
 }
 
+void PopoverView::announceWaiting(const PopoverLayout& wanted) {
+    const bool headerWaits = wanted.header != layout_.header && bringsIn(layout_, wanted);
+    const bool cardWaits = wanted.card != layout_.card && wanted.card != PopoverCard::none;
+    if (!headerWaits && !cardWaits) {
+        announcedWaiting_.reset();
+        return;
+    }
+    const std::pair waiting{headerWaits ? wanted.header : PopoverHeader::normal,
+                            cardWaits ? wanted.card : PopoverCard::none};
+    if (announcedWaiting_ == waiting) {
+        return;
+    }
+    announcedWaiting_ = waiting;
+    QString text;
+    switch (waiting.first) {
+    case PopoverHeader::coolDown:
+        coolDown_->refresh();
+        text = Accessibility::shownText(*coolDown_);
+        break;
+    case PopoverHeader::restPrompt:
+        restPrompt_->refresh();
+        text = Accessibility::shownText(*restPrompt_);
+        break;
+    case PopoverHeader::nap:
+        nap_->refresh();
+        text = Accessibility::shownText(*nap_);
+        break;
+    case PopoverHeader::normal:
+        text = cardSlot_->spokenText(waiting.second);
+        break;
+    }
+    if (!text.isEmpty()) {
+        AccessibleAnnouncer(*this).announce(text);
+    }
+}
+
 bool PopoverView::holdsRowsStill() const {
-    return !releaseRowsOnce_ && (pointerInside_ || model_.blame().confirmingQuit().has_value());
+    return !releaseRowsOnce_ && (holdsLayoutStill() || model_.blame().confirmingQuit().has_value());
+}
+
+bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (beforeInput_ ||
+        (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
+        return false;
+    }
+    // Menus the popover opens are windows of their own but still its children.
+    for (const QObject* o = watched; o; o = o->parent()) {
+        if (o == this) {
+            beforeInput_ = snapshot();
+            // The refresh after the input takes what it changed; a later one must not.
+            refresher_->request();
+            break;
+        }
+    }
+    return false;
 }
 
 void PopoverView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     pointerInside_ = true;
+    qApp->installEventFilter(this);
 }
 
 void PopoverView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    pointerInside_ = false;
-    refresher_->request();
+    stopHolding();
 }
 
 void PopoverView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    stopHolding();
+}
+
+void PopoverView::stopHolding() {
     pointerInside_ = false;
+    qApp->removeEventFilter(this);
+    beforeInput_.reset();
+    // What waited shows now, or as the popover opens again.
+    refresher_->request();
 }
 
 void PopoverView::refreshBlameNow() {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvrick {
@@ -84,14 +85,26 @@ public:
     // set, order and positions (a click must land on the row it was aimed at); their figures still
     // update, and the order catches up when the pointer leaves.
     bool holdsRowsStill() const;
+    // While the pointer is over the popover, a card or note that comes of itself waits, so nothing moves
+    // under a click (heldSnapshot says what waits); it shows when the pointer leaves, and a screen
+    // reader hears it as it comes.
+    bool holdsLayoutStill() const { return pointerInside_; }
+    // What the model would have the popover show now, waiting or not.
+    PopoverLayout wantedLayout() const;
 
 protected:
+    // Notes the person's own clicks and keys in the popover while the layout is held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     // A popover that closed under the pointer gets no leave.
     void hideEvent(QHideEvent* event) override;
 
 private:
+    PopoverSnapshot snapshot() const;
+    // Says the card that waits, once per card.
+    void announceWaiting(const PopoverLayout& wanted);
+    void stopHolding();
     QWidget* buildHeader();
     QWidget* buildNormalHeader(QWidget* parent);
     QWidget* buildContent();
@@ -109,6 +122,12 @@ private:
     PopoverActions actions_;
     WallClock clock_;
     PopoverLayout layout_;
+    // What the shown layout was made from.
+    PopoverSnapshot shown_;
+    // The model as the person's last click or key in the popover found it, until the refresh after it.
+    std::optional<PopoverSnapshot> beforeInput_;
+    // The header and card last said while they waited.
+    std::optional<std::pair<PopoverHeader, PopoverCard>> announcedWaiting_;
     QWidget* normalHeader_ = nullptr;
     CoolDownView* coolDown_ = nullptr;
     RestPromptView* restPrompt_ = nullptr;

@@ -135,5 +135,64 @@ TEST(PopoverLayoutTest, PupilsFollowThePointerAcrossThePea) {
     }
 }
 
+// While the pointer rests on the popover: what comes of itself waits, what goes leaves, and what the
+// person's own input changed shows.
+TEST(PopoverLayoutTest, WhatWaitsUnderThePointer) {
+    const PopoverSnapshot active = inPhase(RestPhase::active);
+    PopoverSnapshot cooling = active;
+    cooling.coolingDown = true;
+    PopoverSnapshot suppressed = active;
+    suppressed.hasSuppressionNote = true;
+    PopoverSnapshot samplerDown = active;
+    samplerDown.samplingFailed = true;
+    const PopoverSnapshot headsUp = withCards(active, false, true, false, false);
+    const PopoverSnapshot reminder = withCards(active, true, false, false, false);
+    const PopoverSnapshot reminderOverHeadsUp = withCards(active, true, true, false, false);
+
+    struct Case {
+        const char* name;
+        PopoverSnapshot shown;
+        PopoverSnapshot now;
+        std::optional<PopoverSnapshot> beforeInput;
+        PopoverHeader header;
+        PopoverCard card;
+        bool habits;
+        bool suppressionNote;
+    };
+    for (const Case& c : {
+             Case{"a break offered waits", headsUp,
+                  withCards(inPhase(RestPhase::prompting), false, true, false, false), std::nullopt,
+                  PopoverHeader::normal, PopoverCard::headsUp, true, false},
+             Case{"a card that comes waits", active, reminder, std::nullopt, PopoverHeader::normal,
+                  PopoverCard::none, true, false},
+             Case{"a card that goes leaves while the one that came waits", headsUp, reminder, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, true, false},
+             Case{"what a card that went hid shows", reminderOverHeadsUp, headsUp, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::headsUp, true, false},
+             Case{"a break's card leaves, the habits with it", cooling, active, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, true, false},
+             Case{"the habits back from a snooze wait", inPhase(RestPhase::snoozed), active, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, false, false},
+             Case{"a snooze hides the habits at once", active, inPhase(RestPhase::snoozed), std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, false, false},
+             Case{"a note that comes waits, one that goes leaves", suppressed, samplerDown, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, true, false},
+             Case{"the person's own answer shows", inPhase(RestPhase::prompting), cooling,
+                  inPhase(RestPhase::prompting), PopoverHeader::coolDown, PopoverCard::none, false, false},
+             Case{"the person's own poke shows its heads-up", active, headsUp, active, PopoverHeader::normal,
+                  PopoverCard::headsUp, true, false},
+             Case{"input that changed nothing lets nothing in", active, reminder, reminder,
+                  PopoverHeader::normal, PopoverCard::none, true, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        const PopoverLayout layout = popoverLayout(heldSnapshot(c.shown, c.now, c.beforeInput));
+        EXPECT_EQ(layout.header, c.header);
+        EXPECT_EQ(layout.card, c.card);
+        EXPECT_EQ(layout.showsHabitStrip, c.habits);
+        EXPECT_EQ(layout.showsSuppressionNote, c.suppressionNote);
+        EXPECT_FALSE(layout.showsSamplingNote);
+    }
+}
+
 } // namespace
 } // namespace halvrick

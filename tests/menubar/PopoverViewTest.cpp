@@ -1,5 +1,6 @@
 #include "menubar/PopoverView.h"
 
+#include "CardTestSupport.h"
 #include "ShellTestSupport.h"
 #include "menubar/BlameList.h"
 #include "menubar/BlameRows.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -287,6 +289,129 @@ TEST_F(PopoverViewTest, IgnoringUnderThePointerTakesEffectAtOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(row(fakes::app("Browser")), nullptr);
     EXPECT_TRUE(view->holdsRowsStill());
+}
+
+// The popover as the status item shows it, a pointer that rests on it, and clicks where a control was.
+class PopoverHoldTest : public PopoverViewTest {
+protected:
+    void SetUp() override {
+        PopoverViewTest::SetUp();
+        view.reset();
+        shown = new PopoverView(*model, false, actions(), clock());
+        panel.setContent(shown);
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        panel.show();
+        heatUp();
+        settle();
+        QObject::connect(&shown->footer().moreMenu(), &QMenu::aboutToShow, [this] {
+            ++moreMenuShown;
+            QTimer::singleShot(0, &shown->footer().moreMenu(), &QMenu::close);
+        });
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        panel.layout()->activate();
+    }
+
+    // Where `widget`'s middle is on the popover now.
+    QPoint placeOf(const QWidget& widget) const { return widget.mapTo(shown, widget.rect().center()); }
+
+    const QWidget& ignoreButton(const AppKey& key) const {
+        return *shown->blameList().rows().at(key)->ignoreButton();
+    }
+
+    void pointerTo(QPoint point) {
+        QEnterEvent enter(point, point, shown->mapToGlobal(QPointF(point)));
+        QCoreApplication::sendEvent(shown, &enter);
+        QMouseEvent move(QEvent::MouseMove, point, shown->mapToGlobal(QPointF(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &move);
+    }
+
+    void pointerLeaves() {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(shown, &leave);
+        settle();
+    }
+
+    PopupPanel panel{false};
+    PopoverView* shown = nullptr;
+    int moreMenuShown = 0;
+};
+
+// A break offered as the person clicked "⋯" took the rows down under the pointer: the click hit Ignore.
+TEST_F(PopoverHoldTest, ABreakOfferedUnderThePointerWaitsAndTheClickLandsOnItsTarget) {
+    const QPoint more = placeOf(shown->footer().moreButton());
+    const QPoint ignore = placeOf(ignoreButton(fakes::app("Browser")));
+    pointerTo(more);
+    ASSERT_TRUE(shown->holdsLayoutStill());
+
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->wantedLayout().header, PopoverHeader::restPrompt);
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::normal);
+    EXPECT_FALSE(shown->restPromptHeader().isVisibleTo(shown));
+    EXPECT_EQ(placeOf(shown->footer().moreButton()), more);
+    EXPECT_EQ(placeOf(ignoreButton(fakes::app("Browser"))), ignore);
+    // A screen reader hears the break offered while it waits.
+    EXPECT_EQ(shown->accessibleDescription(), shown->restPromptHeader().requestLabel().text());
+    EXPECT_FALSE(shown->accessibleDescription().isEmpty());
+
+    cardtest::click(*shown, more);
+    settle();
+    EXPECT_EQ(moreMenuShown, 1);
+    EXPECT_TRUE(model->blame().ignoredNames().empty());
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::normal)
+        << "a click that changed nothing lets nothing in";
+
+    pointerLeaves();
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    EXPECT_TRUE(shown->restPromptHeader().isVisibleTo(shown));
+    EXPECT_FALSE(shown->normalHeader().isVisibleTo(shown));
+}
+
+TEST_F(PopoverHoldTest, CardsWaitTheirTurnButThePersonsOwnShowAtOnce) {
+    const QPoint vitals = placeOf(shown->vitalsLink());
+    pointerTo(placeOf(shown->footer().moreButton()));
+
+    bringReminder();
+    settle();
+    PopoverCardSlot& slot = shown->cardSlot();
+    EXPECT_EQ(slot.card(), PopoverCard::none);
+    EXPECT_EQ(placeOf(shown->vitalsLink()), vitals);
+    EXPECT_TRUE(shown->accessibleDescription().contains(QStringLiteral("Stretch")));
+
+    // A poke of the pea is answered in a heads-up, which the person asked for; the reminder still waits.
+    cardtest::click(*shown, placeOf(shown->pea()));
+    settle();
+    ASSERT_TRUE(model->headsUpMessage().has_value());
+    EXPECT_EQ(slot.card(), PopoverCard::headsUp);
+    EXPECT_EQ(slot.headsUpLabel().text().toStdString(), *model->headsUpMessage());
+
+    // What goes leaves at once.
+    outlastHeadsUp();
+    settle();
+    ASSERT_FALSE(model->headsUpMessage().has_value());
+    EXPECT_EQ(slot.card(), PopoverCard::none);
+
+    pointerLeaves();
+    EXPECT_EQ(slot.card(), PopoverCard::reminder);
+    EXPECT_TRUE(slot.reminder().isShowingReminder());
+    EXPECT_FALSE(shown->holdsLayoutStill());
+}
+
+// Closed under the pointer, the popover gets no leave: what waited shows as it opens again.
+TEST_F(PopoverHoldTest, WhatWaitedShowsWhenThePopoverOpensAgain) {
+    pointerTo(placeOf(shown->footer().moreButton()));
+    model->announce("Psst.", std::nullopt, std::nullopt);
+    settle();
+    EXPECT_EQ(shown->cardSlot().card(), PopoverCard::none);
+    panel.hide();
+    panel.show();
+    settle();
+    EXPECT_EQ(shown->cardSlot().card(), PopoverCard::headsUp);
+    EXPECT_EQ(shown->cardSlot().headsUpLabel().text(), QStringLiteral("Psst."));
 }
 
 // Rows made after the popover was built still come in their place: Tab goes top to bottom.
