@@ -11,8 +11,7 @@ PACKAGES=(
   fonts-quicksand fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-x11 python3 python3-dbus python3-gi procps
-  faketime
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base faketime
 )
 
 missing=()

@@ -46,6 +46,15 @@ struct Config {
     // The rest intervals a user may pick: 30, 45, 60 and 90 minutes.
     static constexpr std::array<double, 4> restIntervalOptions{1800, 2700, 3600, 5400};
 
+    // Seconds between periodic saves of a ledger while it changes.
+    static constexpr double ledgerSaveInterval = 60;
+    // A failed save waits ledgerSaveInterval before the next try, twice as long after each further failure
+    // in a row, never longer than this: a full disk costs a write now and then, not one per tick.
+    static constexpr double longestSaveRetry = 300;
+    // Days a ledger's daily prune removes in ordinary use. A prune that removes more (a clock set far ahead)
+    // keeps the file as it was beside it.
+    static constexpr std::int64_t ordinaryPruneDays = 2;
+
     static const Config& defaults() {
         static const Config value{};
         return value;

@@ -1,5 +1,6 @@
 #include "model/LedgerFile.h"
 
+#include "core/Config.h"
 #include "model/ModelLog.h"
 #include "storage/SafeFile.h"
 #include "storage/XdgPaths.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -72,7 +74,20 @@ bool LedgerFile::isSaveDue(std::optional<MonotonicTime> lastSave, MonotonicTime 
     if (!lastSave || now < *lastSave) {
         return true;
     }
-    return std::chrono::duration<double>(now - *lastSave).count() >= saveInterval;
+    return std::chrono::duration<double>(now - *lastSave).count() >= Config::ledgerSaveInterval;
+}
+
+double LedgerFile::retryDelay(int failures) {
+    double delay = Config::ledgerSaveInterval;
+    for (int failure = 1; failure < failures && delay < Config::longestSaveRetry; ++failure) {
+        delay *= 2;
+    }
+    return std::min(delay, Config::longestSaveRetry);
+}
+
+bool LedgerFile::isRetryDue(MonotonicTime lastFailure, int failures, MonotonicTime now) {
+    return now < lastFailure ||
+           std::chrono::duration<double>(now - lastFailure).count() >= retryDelay(failures);
 }
 
 LedgerFile::LoadResult LedgerFile::load(const std::function<void(const json::Json&)>& decode,
@@ -119,24 +134,53 @@ void LedgerFile::keepOriginal(const std::string& dayKey) {
 }
 
 bool LedgerFile::writeOriginal() {
+    if (!keepCopy("original", pendingOriginal_, originalPath_)) {
+        return false;
+    }
+    if (originalPath_) {
+        qCWarning(modelLog).noquote()
+            << "Mended figures out of range in" << ModelLog::escaped(path_)
+            << "and kept the file as it was read as" << ModelLog::escaped(*originalPath_);
+    }
+    return true;
+}
+
+void LedgerFile::keepPruned(const std::string& dayKey) {
+    // A copy still to be written holds what this prune removed too.
+    if (!pendingPruned_) {
+        pendingPruned_ = dayKey;
+    }
+}
+
+bool LedgerFile::writePruned() {
+    std::optional<QString> kept;
+    if (!keepCopy("pruned", pendingPruned_, kept)) {
+        return false;
+    }
+    if (kept) {
+        qCWarning(modelLog).noquote()
+            << "A prune removed more than the last day or two of" << ModelLog::escaped(path_)
+            << "and the file as it was is kept as" << ModelLog::escaped(*kept);
+    }
+    return true;
+}
+
+bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
+                          std::optional<QString>& kept) {
     const SafeFile::ReadResult file = SafeFile::read(path_);
     if (file.status == SafeFile::ReadResult::Status::missing) {
-        pendingOriginal_.reset();
+        pending.reset();
         return true;
     }
     if (file.status != SafeFile::ReadResult::Status::read) {
         return false;
     }
-    const QString base = path_ + ".original-" + QString::fromStdString(*pendingOriginal_);
-    originalPath_ =
-        onFreeName(base, [&file](const QString& target) { return SafeFile::write(target, file.bytes); });
-    if (!originalPath_) {
+    const QString base = path_ + "." + QLatin1String(kind) + "-" + QString::fromStdString(*pending);
+    kept = onFreeName(base, [&file](const QString& target) { return SafeFile::write(target, file.bytes); });
+    if (!kept) {
         return false;
     }
-    qCWarning(modelLog).noquote() << "Mended figures out of range in" << ModelLog::escaped(path_)
-                                  << "and kept the file as it was read as"
-                                  << ModelLog::escaped(*originalPath_);
-    pendingOriginal_.reset();
+    pending.reset();
     return true;
 }
 
@@ -146,6 +190,8 @@ bool LedgerFile::write(const QByteArray& bytes) {
         failure = "refused: the unreadable file there could not be moved aside";
     } else if (pendingOriginal_ && !writeOriginal()) {
         failure = "refused: the file as it was read could not be kept first";
+    } else if (pendingPruned_ && !writePruned()) {
+        failure = "refused: the days a prune removed could not be kept first";
     } else {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         if (!SafeFile::write(path_, bytes)) {

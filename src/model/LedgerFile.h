@@ -33,17 +33,19 @@ public:
 
     enum class LoadResult { loaded, missing, unreadable };
 
-    // Seconds between periodic saves while data changes.
-    static constexpr double saveInterval = 60;
-
     explicit LedgerFile(QString path);
 
     // The folder "Halvrick" in the user's data folder; nothing when the platform names none.
     static std::optional<QString> applicationSupportFolder();
 
-    // Due when no save succeeded yet, when saveInterval has passed since the last one, and when the
-    // clock reads earlier than it (a clock set back must not stall saving).
+    // Due when no save succeeded yet, when Config::ledgerSaveInterval has passed since the last one, and
+    // when the clock reads earlier than it (a clock set back must not stall saving).
     static bool isSaveDue(std::optional<MonotonicTime> lastSave, MonotonicTime now);
+    // Seconds to wait after `failures` failed saves in a row (one or more): the save interval, doubling
+    // with each further failure up to Config::longestSaveRetry.
+    static double retryDelay(int failures);
+    // Due once retryDelay(failures) has passed since the last failure, or when the clock reads earlier.
+    static bool isRetryDue(MonotonicTime lastFailure, int failures, MonotonicTime now);
 
     const QString& path() const { return path_; }
     // Where an unreadable file was moved to.
@@ -62,6 +64,11 @@ public:
     // Where the file as it was read was kept.
     const std::optional<QString>& originalPath() const { return originalPath_; }
 
+    // The file as it is now is kept as "<name>.pruned-<dayKey>" (a counter follows when that name is
+    // taken) before the next write replaces it: a prune removed more days than the daily slide, and the
+    // file still holds them. Until that copy is written every write is refused.
+    void keepPruned(const std::string& dayKey);
+
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
     // False on any failure; the file on disk is then unchanged.
     bool write(const QByteArray& bytes);
@@ -71,6 +78,10 @@ public:
 private:
     bool moveAside();
     bool writeOriginal();
+    bool writePruned();
+    // Copies the file as it is now to "<name>.<kind>-<pending>" on a free name, then clears `pending`;
+    // true when there was nothing to copy.
+    bool keepCopy(const char* kind, std::optional<std::string>& pending, std::optional<QString>& kept);
 
     QString path_;
     // The day key of a move aside that is still to be done.
@@ -79,6 +90,8 @@ private:
     // The day key of a copy of the original that is still to be written.
     std::optional<std::string> pendingOriginal_;
     std::optional<QString> originalPath_;
+    // The day key of a copy before a prune that is still to be written.
+    std::optional<std::string> pendingPruned_;
     // The last write failed; it was logged.
     bool failing_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/Config.h"
 #include "core/Date.h"
 #include "core/StatsLedger.h"
 #include "model/LedgerFile.h"
@@ -14,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace halvrick {
 
 // A ledger kept in one JSON file of the application-support folder. The app model books into
 // ledger(), marks the store dirty, prunes on a new day and saves; the store writes only dirty data,
-// atomically, and never over a file it could not read. Each ledger says how it is pruned.
+// atomically, and never over a file it could not read. Each ledger says how it is pruned; a prune that
+// removes more than the daily slide keeps the file as it was beside it first (LedgerFile::keepPruned).
 //
 // Main thread only. With a writer, save() hands a copy of the ledger to it and returns at once: the
 // encoding and the write run there, in order, and the store counts a write as done only when the writer
@@ -54,8 +57,9 @@ public:
     // on; the file as it was read is kept beside it (LedgerFile::keepOriginal) before the next save.
     std::size_t mendedFigures() const { return mendedFigures_; }
 
-    // Writes the ledger when it has changes that no write under way already carries. A failed write
-    // keeps the store dirty for the next attempt.
+    // Writes the ledger when it has changes that no write under way already carries, whatever failed
+    // before: for quitting and for changes the user asked for. A failed write keeps the store dirty for
+    // the next attempt.
     void save() {
         if (!file_ || !isDirty() || posted_ == changes_) {
             return;
@@ -63,7 +67,12 @@ public:
         posted_ = changes_;
         ++writesUnderWay_;
         const auto seen = std::make_shared<std::optional<QString>>();
-        SerialWriter::Write write = [file = file_, snapshot = ledger_, seen] {
+        // The one copy of the ledger this attempt makes on this thread.
+        SerialWriter::Write write = [file = file_, snapshot = ledger_, seen,
+                                     pruned = std::exchange(keepPruned_, std::nullopt)] {
+            if (pruned) {
+                file->keepPruned(*pruned);
+            }
             const bool written = file->write(snapshot.toJson());
             *seen = file->originalPath();
             return written;
@@ -89,10 +98,13 @@ public:
         }
     }
 
-    // save() when LedgerFile::isSaveDue says so and no write is under way: a slow disk gets one write at
-    // a time, and the newest changes go with the next one.
+    // save() when LedgerFile::isSaveDue says so, no write is under way and, after a failure,
+    // LedgerFile::isRetryDue: a slow disk gets one write at a time, and the newest changes go with the next
+    // one; a failing disk gets one now and then.
     void saveIfDue() {
-        if (writesUnderWay_ == 0 && LedgerFile::isSaveDue(lastSave_, clocks_.monotonic())) {
+        const LedgerFile::MonotonicTime now = clocks_.monotonic();
+        if (writesUnderWay_ == 0 && LedgerFile::isSaveDue(lastSave_, now) &&
+            (failedWrites_ == 0 || LedgerFile::isRetryDue(lastFailure_, failedWrites_, now))) {
             save();
         }
     }
@@ -112,14 +124,20 @@ public:
             return;
         }
         lastPruneDay_ = std::move(key);
+        const std::size_t before = ledger_.days.size();
         prune(pruneDate(now, calendar), calendar);
+        if (before - ledger_.days.size() > static_cast<std::size_t>(Config::ordinaryPruneDays) && file_ &&
+            !keepPruned_) {
+            keepPruned_ = lastPruneDay_;
+        }
         setDirty(true);
     }
 
     // The date pruning counts its days back from: `now`, or the day after the newest day booked before
-    // today when that is earlier. A clock set far ahead then removes only what the next real day's pruning
-    // would remove anyway, and a day booked under such a clock (today's, later a future one) never moves
-    // the window. In daily use this is `now`; after a long pause the old days go one day later.
+    // today when that is earlier. A clock set far ahead then removes nothing on its first day. A day
+    // booked under it does move the window once the clock passes another midnight or the app starts on
+    // another wrong day; what goes then is kept beside the ledger. In daily use this is `now`; after a
+    // long pause the old days go one day later.
     Date pruneDate(Date now, const Calendar& calendar) const {
         const auto& days = ledger_.days;
         for (auto it = days.lower_bound(StatsLedger::dayKey(now, calendar)); it != days.begin();) {
@@ -171,7 +189,12 @@ private:
         if (written) {
             written_ = std::max(written_, changes);
             lastSave_ = clocks_.monotonic();
-        } else if (posted_ == changes) {
+            failedWrites_ = 0;
+            return;
+        }
+        ++failedWrites_;
+        lastFailure_ = clocks_.monotonic();
+        if (posted_ == changes) {
             posted_ = written_;
         }
     }
@@ -188,6 +211,11 @@ private:
     std::uint64_t written_ = 0;
     int writesUnderWay_ = 0;
     std::optional<LedgerFile::MonotonicTime> lastSave_;
+    // Writes that failed since the last one that succeeded, and when the newest of them was reported.
+    int failedWrites_ = 0;
+    LedgerFile::MonotonicTime lastFailure_;
+    // The day key of a prune that removed more than the daily slide, until a write carries it to the file.
+    std::optional<std::string> keepPruned_;
     std::string lastPruneDay_;
     std::size_t mendedFigures_ = 0;
     LedgerFile::Clocks clocks_;

@@ -189,7 +189,8 @@ TEST(StatsStoreTest, ADayBookedUnderAWrongClockPushesNoRealDayOut) {
     }
 }
 
-// Booking every day keeps exactly the retention; after a long pause the old days go on the next day.
+// Booking every day keeps exactly the retention, and the daily slide keeps no copy; after a long pause
+// the old days go on the next day, and the file as it was is kept.
 TEST(StatsStoreTest, PruningStillBoundsTheFile) {
     QTemporaryDir tmp;
     FakeClocks c;
@@ -198,8 +199,10 @@ TEST(StatsStoreTest, PruningStillBoundsTheFile) {
         c.now = c.calendar.addingDays(1, c.now);
         book(store, 1, c);
         store.pruneIfNewDay(c.now);
+        store.save();
         ASSERT_LE(store.ledger().recordedDayCount(), 7) << "day " << day;
     }
+    EXPECT_EQ(filesKeptFromPrunes(tmp.path()), QStringList());
     EXPECT_EQ(store.ledger().recordedDayCount(), 7);
     EXPECT_EQ(store.ledger().earliestDay(), StatsLedger::dayKey(c.calendar.addingDays(-6, c.now), c.calendar));
     store.save();
@@ -217,7 +220,82 @@ TEST(StatsStoreTest, PruningStillBoundsTheFile) {
     EXPECT_EQ(dayKeys(back.ledger()),
               (std::vector<std::string>{StatsLedger::dayKey(c.calendar.addingDays(-1, c.now), c.calendar),
                                         StatsLedger::dayKey(c.now, c.calendar)}));
+    back.save();
+    EXPECT_EQ(filesKeptFromPrunes(tmp.path()).size(), 1);
 }
+
+enum class WrongDays { acrossMidnight, twoLaunches };
+
+struct FarAheadCase {
+    const char* name;
+    WrongDays how;
+};
+
+class StatsStoreFarAheadTest : public testing::TestWithParam<FarAheadCase> {};
+
+// A clock two years ahead over two days, across its midnight or at two launches, would prune a month of
+// real history: the file as it was, with every real day, is kept byte for byte beside the ledger, beside
+// any copy an earlier prune left, and the real clock's launch leaves it there.
+TEST_P(StatsStoreFarAheadTest, AClockFarAheadOnTwoDaysKeepsEveryRealDayBesideTheLedger) {
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/stats.json";
+    FakeClocks c;
+    const Date real = c.now;
+    StatsLedger month;
+    for (int back = 0; back < 30; ++back) {
+        month.addActive(60 + back, c.calendar.addingDays(-back, real), c.calendar);
+        month.recordBreakTaken(c.calendar.addingDays(-back, real), c.calendar);
+    }
+    writeBytes(file, QByteArray::fromStdString(month.toJson().dump()));
+
+    const Date ahead = c.calendar.addingDays(730, real);
+    const Date nextAhead = c.calendar.addingDays(731, real);
+    const QString kept =
+        file + ".pruned-" + QString::fromStdString(StatsLedger::dayKey(nextAhead, c.calendar));
+    writeBytes(kept, "an earlier copy");
+    QByteArray beforeThePrune;
+    c.now = ahead;
+    {
+        StatsStore store(400, c.clocks(), tmp.path());
+        book(store, 5, c);
+        store.save();
+        EXPECT_EQ(filesKeptFromPrunes(tmp.path()), QStringList{QFileInfo(kept).fileName()})
+            << "the first wrong day prunes nothing";
+        beforeThePrune = readBytes(file);
+        c.now = nextAhead;
+        if (GetParam().how == WrongDays::acrossMidnight) {
+            book(store, 5, c);
+            store.pruneIfNewDay(c.now);
+            c.tick += 60s;
+            store.saveIfDue();
+            EXPECT_FALSE(store.isDirty());
+        }
+    }
+    if (GetParam().how == WrongDays::twoLaunches) {
+        StatsStore(400, c.clocks(), tmp.path()).save();
+    }
+    EXPECT_EQ(decodeFile(file).recordedDayCount(), GetParam().how == WrongDays::acrossMidnight ? 2 : 1);
+
+    c.now = real + 3600;
+    StatsStore store(400, c.clocks(), tmp.path());
+    book(store, 1, c);
+    store.save();
+    EXPECT_EQ(readBytes(kept), "an earlier copy");
+    EXPECT_EQ(readBytes(kept + "-2"), beforeThePrune);
+    const StatsLedger keptLedger = decodeFile(kept + "-2");
+    for (const auto& [key, day] : month.days) {
+        ASSERT_TRUE(keptLedger.days.contains(key)) << key;
+        EXPECT_EQ(keptLedger.days.at(key), day) << key;
+    }
+    EXPECT_EQ(filesKeptFromPrunes(tmp.path()).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, StatsStoreFarAheadTest,
+                         testing::Values(FarAheadCase{"AcrossMidnight", WrongDays::acrossMidnight},
+                                         FarAheadCase{"TwoLaunches", WrongDays::twoLaunches}),
+                         [](const testing::TestParamInfo<FarAheadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(StatsStoreTest, PeriodicSavesFollowTheMonotonicClock) {
     QTemporaryDir tmp;
@@ -322,7 +400,19 @@ TEST(StatsStoreTest, ASecondBrokenFileTheSameDayGetsItsOwnName) {
     EXPECT_EQ(decodeFile(file), StatsLedger());
 }
 
-TEST(StatsStoreTest, UnwritableFolderFailsQuietlyAndTheNextSaveRetries) {
+struct OutageCase {
+    const char* name;
+    // Seconds from the first failed save until the fault is gone, and until the save that then succeeds.
+    int faultFor;
+    int savedAt;
+};
+
+class StatsStoreOutageTest : public testing::TestWithParam<OutageCase> {};
+
+// Failed attempts come at 0, 60, 180, 420 and 720 s, then every 300 s; the periodic save ticks every
+// second all along. The first attempt after the fault is gone writes everything booked meanwhile, and
+// saving then goes back to once a minute.
+TEST_P(StatsStoreOutageTest, AFailingSaveBacksOffAndTheFirstAttemptAfterTheFaultSavesEverything) {
     QTemporaryDir tmp;
     // A regular file where the data folder should be stops every write, even for root.
     const QString blocker = tmp.path() + "/share";
@@ -330,21 +420,61 @@ TEST(StatsStoreTest, UnwritableFolderFailsQuietlyAndTheNextSaveRetries) {
     const QString folder = blocker + "/Halvrick";
     FakeClocks c;
     StatsStore store(400, c.clocks(), folder);
-    EXPECT_EQ(store.ledger(), StatsLedger());
+    const auto start = c.tick;
+    int booked = 0;
+    for (int second = 0; second <= GetParam().savedAt; ++second) {
+        c.tick = start + std::chrono::seconds(second);
+        if (second == GetParam().faultFor) {
+            ASSERT_TRUE(QFile::remove(blocker));
+        }
+        book(store, 1, c);
+        ++booked;
+        store.saveIfDue();
+        ASSERT_EQ(store.isDirty(), second < GetParam().savedAt) << "at " << second << " s";
+    }
+    EXPECT_EQ(store.lastSave(), c.tick);
+    EXPECT_EQ(decodeFile(folder + "/stats.json").days.at("2026-03-05").activeSeconds, booked);
 
-    book(store, 10, c);
+    book(store, 1, c);
+    c.tick += 59s;
     store.saveIfDue();
     EXPECT_TRUE(store.isDirty());
-    EXPECT_FALSE(store.lastSave());
+    c.tick += 1s;
+    store.saveIfDue();
+    EXPECT_FALSE(store.isDirty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StatsStoreOutageTest,
+                         testing::Values(OutageCase{"GoneBeforeTheFirstRetry", 1, 60},
+                                         OutageCase{"GoneAfterTwoFailures", 100, 180},
+                                         OutageCase{"GoneAfterThreeFailures", 200, 420},
+                                         OutageCase{"GoneJustAfterARetry", 421, 720},
+                                         OutageCase{"LongOutageRetriesEveryFiveMinutes", 1100, 1320}),
+                         [](const testing::TestParamInfo<OutageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Quitting saves once more at once, whatever failed before; a save that fails then leaves the data dirty.
+TEST(StatsStoreTest, TheSaveAtQuitIgnoresTheBackOff) {
+    QTemporaryDir tmp;
+    const QString blocker = tmp.path() + "/share";
+    writeBytes(blocker, "not a folder");
+    const QString folder = blocker + "/Halvrick";
+    FakeClocks c;
+    StatsStore store(400, c.clocks(), folder);
+    book(store, 10, c);
+    store.saveIfDue();
     c.tick += 1s;
     book(store, 5, c);
-    store.saveIfDue();
+    store.save();
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(readBytes(blocker), "not a folder");
 
     ASSERT_TRUE(QFile::remove(blocker));
     c.tick += 1s;
     store.saveIfDue();
+    EXPECT_TRUE(store.isDirty()) << "the periodic save still waits";
+    store.save();
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.lastSave(), c.tick);
     EXPECT_EQ(decodeFile(folder + "/stats.json").days.at("2026-03-05").activeSeconds, 15);
@@ -374,7 +504,7 @@ TEST(StatsStoreTest, FullDisk_KeepsTheOldFileAndTheNextSaveSucceeds) {
             return 2;
         }
         lift();
-        c.tick += 1s;
+        c.tick += 60s;
         store.saveIfDue();
         return store.isDirty() ? 3 : 0;
     });
@@ -559,7 +689,12 @@ TEST(StatsStoreWriterTest, AFailedWriteLeavesTheStoreDirtyAndIsRetried) {
     ASSERT_EQ(warnings.lines.size(), 1);
     EXPECT_TRUE(warnings.lines[0].startsWith("Saving ")) << warnings.lines[0].toStdString();
 
+    // The retry waits a minute from the failure's outcome.
     ASSERT_TRUE(QFile::remove(blocker));
+    c.tick += 59s;
+    store.saveIfDue();
+    store.finishWrites();
+    EXPECT_TRUE(store.isDirty());
     c.tick += 1s;
     store.saveIfDue();
     store.finishWrites();

@@ -114,6 +114,10 @@ inline QStringList filesSetAside(const QString& folder) {
     return QDir(folder).entryList({"*.unreadable-*"}, QDir::AllEntries | QDir::System);
 }
 
+inline QStringList filesKeptFromPrunes(const QString& folder) {
+    return QDir(folder).entryList({"*.pruned-*"}, QDir::AllEntries | QDir::System);
+}
+
 // Runs `body` in a forked child whose writes past `limit` bytes of any file fail with EFBIG (SIGXFSZ is
 // ignored), as they fail on a full disk; `body` may call the function it is handed to lift the limit again.
 // The child's exit status is returned (0 for success), -1 when it did not exit normally.

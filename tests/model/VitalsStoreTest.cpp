@@ -203,6 +203,41 @@ TEST(VitalsStoreTest, AClockSetFarAheadPrunesNoHistory) {
     EXPECT_TRUE(std::equal(seeded.snapshots.begin(), seeded.snapshots.end(), loaded.snapshots.begin()));
 }
 
+// Samples under a clock two years ahead, across its midnight, would prune a month of real days: the file
+// as it was is kept byte for byte beside the ledger before the pruned ledger replaces it.
+TEST(VitalsStoreTest, AClockFarAheadAcrossItsMidnightKeepsEveryRealDayBesideTheLedger) {
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/vitals.json";
+    FakeClocks c;
+    const Date real = c.now;
+    VitalsLedger month;
+    for (int back = 29; back >= 0; --back) {
+        month.record(sample(c.calendar.addingDays(-back, real), (6 + back % 4) * GB), apps, 5, c.calendar);
+    }
+    writeBytes(file, QByteArray::fromStdString(month.toJson().dump()));
+
+    c.now = c.calendar.addingDays(730, real);
+    VitalsStore store(400, c.clocks(), tmp.path());
+    store.record(sample(c.now), apps, 5);
+    EXPECT_FALSE(store.isDirty());
+    const QByteArray beforeThePrune = readBytes(file);
+    EXPECT_EQ(filesKeptFromPrunes(tmp.path()), QStringList());
+
+    c.now = c.calendar.addingDays(731, real);
+    recordAfter(store, c, 60);
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(decodeFile(file).days.size(), 2u);
+    const QString kept =
+        "vitals.json.pruned-" + QString::fromStdString(StatsLedger::dayKey(c.now, c.calendar));
+    ASSERT_EQ(filesKeptFromPrunes(tmp.path()), QStringList{kept});
+    EXPECT_EQ(readBytes(tmp.path() + "/" + kept), beforeThePrune);
+    const VitalsLedger keptLedger = decodeFile(tmp.path() + "/" + kept);
+    for (const auto& [key, day] : month.days) {
+        ASSERT_TRUE(keptLedger.days.contains(key)) << key;
+        EXPECT_EQ(keptLedger.days.at(key), day) << key;
+    }
+}
+
 TEST(VitalsStoreTest, ResetWritesAtOnce) {
     QTemporaryDir tmp;
     writeBytes(tmp.path() + "/vitals.json", readBytes(fixtures + "/vitals.json"));
@@ -256,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LossCase{"EmptyFile", [] { return QByteArray(); }}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
-TEST(VitalsStoreTest, UnwritableFolderFailsQuietlyAndTheNextSaveRetries) {
+TEST(VitalsStoreTest, UnwritableFolderFailsQuietlyAndTheSaveRetriesAMinuteLater) {
     QTemporaryDir tmp;
     // A regular file where the data folder should be stops every write, even for root.
     const QString blocker = tmp.path() + "/share";
@@ -268,12 +303,16 @@ TEST(VitalsStoreTest, UnwritableFolderFailsQuietlyAndTheNextSaveRetries) {
     store.record(sample(c.now), apps, 5);
     EXPECT_TRUE(store.isDirty());
     EXPECT_FALSE(store.lastSave());
-    // With no successful save yet every sample tries again.
     recordAfter(store, c, 5, 9 * GB);
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(readBytes(blocker), "not a folder");
 
+    // Samples every 5 s, with no successful save yet, still wait a minute from the failure.
     ASSERT_TRUE(QFile::remove(blocker));
+    for (int sampleAt = 10; sampleAt < 60; sampleAt += 5) {
+        recordAfter(store, c, 5);
+        ASSERT_TRUE(store.isDirty()) << sampleAt;
+    }
     recordAfter(store, c, 5);
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.lastSave(), c.tick);
@@ -297,7 +336,7 @@ TEST(VitalsStoreTest, FullDisk_KeepsTheOldFileAndTheNextSaveSucceeds) {
             return 1;
         }
         lift();
-        recordAfter(store, c, 5, 9 * GB);
+        recordAfter(store, c, 60, 9 * GB);
         return store.isDirty() ? 2 : 0;
     });
     EXPECT_EQ(status, 0);
