@@ -217,7 +217,8 @@ std::string historyChartSummary(const std::vector<DailyTotals>& days, const Cale
         return text + " No hot time.";
     }
     // Appended piece by piece: g++ 12 misreads a literal prepended to a temporary string as an overlap.
-    text.append(" ").append(historyHeat).append(" ").append(duration(sweating));
+    // Sweating alone, as the caption names the yellow: the tiles' "Hot time" counts meltdown in too.
+    text.append(" Sweating ").append(duration(sweating));
     text.append(", meltdown ").append(duration(meltdown)).append(".");
     text.append(" Hottest day ").append(localizedDate(hottest->date, calendar, "MMM d", locale));
     return text.append(": ").append(duration(hottestSeconds)).append(".");
