@@ -52,8 +52,9 @@ template <typename T, std::size_t N> int indexOf(const std::array<T, N>& all, T 
     return -1;
 }
 
-// A picker with its title before it.
+// A picker with its title before it; the title names its group for a screen reader.
 void addPicker(QVBoxLayout& section, const QString& title, SegmentedControl* picker) {
+    picker->setAccessibleName(title);
     QBoxLayout* row = SettingsForm::addRow(section);
     row->addWidget(new QLabel(title));
     row->addWidget(picker, 1);
