@@ -194,6 +194,7 @@ std::string quitAlreadyGone(const std::string& name);
 // The names a screen reader gives the buttons of one row, where every row has the same buttons.
 std::string quitAppLabel(std::string_view name);
 std::string ignoreAppLabel(std::string_view name);
+std::string showAgainAppLabel(std::string_view name);
 std::string startChallengeLabel(ChallengeKind kind);
 
 } // namespace Copy

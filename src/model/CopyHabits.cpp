@@ -187,6 +187,10 @@ std::string quitAppLabel(std::string_view name) { return std::string("Quit ").ap
 
 std::string ignoreAppLabel(std::string_view name) { return std::string("Ignore ").append(name); }
 
+std::string showAgainAppLabel(std::string_view name) {
+    return std::string("Show again ").append(name);
+}
+
 std::string startChallengeLabel(ChallengeKind kind) { return std::string("Start ").append(challengeTitle(kind)); }
 
 namespace {
