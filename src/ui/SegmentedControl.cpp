@@ -10,11 +10,6 @@ namespace halvrick {
 
 namespace {
 
-class GroupInterface final : public QAccessibleWidget {
-public:
-    explicit GroupInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
-};
-
 class SegmentInterface final : public QAccessibleWidget {
 public:
     explicit SegmentInterface(SegmentButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
@@ -47,7 +42,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new SegmentInterface(static_cast<SegmentButton*>(object));
     }
     if (className == QLatin1String(SegmentedControl::staticMetaObject.className())) {
-        return new GroupInterface(static_cast<QWidget*>(object));
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
     return nullptr;
 }
