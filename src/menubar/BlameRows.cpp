@@ -1,10 +1,11 @@
 #include "menubar/BlameRows.h"
 
-#include "ui/PlainText.h"
 #include "core/CulpritNotes.h"
 #include "model/Copy.h"
 #include "sampling/AppDirectory.h"
+#include "ui/DisclosureButton.h"
 #include "ui/ElidedLabel.h"
+#include "ui/PlainText.h"
 #include "ui/Theme.h"
 #include "ui/WrappedLabel.h"
 
@@ -220,12 +221,8 @@ IgnoredAppsView::IgnoredAppsView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    toggle_ = new QToolButton(this);
-    toggle_->setAutoRaise(true);
-    toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toggle_->setArrowType(Qt::RightArrow);
+    toggle_ = new DisclosureButton(this);
     captionStyle(*toggle_);
-    connect(toggle_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
     layout->addWidget(toggle_);
     body_ = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(body_);
@@ -242,16 +239,19 @@ IgnoredAppsView::IgnoredAppsView(QWidget* parent) : QWidget(parent) {
     bodyLayout->addWidget(showAll_, 0, Qt::AlignLeft);
     layout->addWidget(body_);
     body_->hide();
+    connect(toggle_, &DisclosureButton::expandedChanged, body_, &QWidget::setVisible);
 }
 
 QString IgnoredAppsView::header() const {
     return QString::fromStdString(Copy::ignoringHeader(static_cast<std::int64_t>(apps_.size())));
 }
 
+bool IgnoredAppsView::isExpanded() const {
+    return toggle_->isExpanded();
+}
+
 void IgnoredAppsView::setExpanded(bool expanded) {
-    expanded_ = expanded;
-    toggle_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-    body_->setVisible(expanded);
+    toggle_->setExpanded(expanded);
 }
 
 void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
@@ -260,6 +260,7 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
     }
     apps_ = apps;
     toggle_->setText(header());
+    showAgain_.clear();
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -273,6 +274,9 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
         name->setFullText(PlainText::name(app.name));
         line->addWidget(name, 1);
         auto* again = smallButton(QStringLiteral("Show again"), row);
+        // Named with its app, like the blame rows' buttons, or every row's button sounds the same.
+        again->setAccessibleName(
+            QString::fromStdString(Copy::showAgainAppLabel(PlainText::name(app.name).toStdString())));
         captionStyle(*again);
         connect(again, &QToolButton::clicked, this, [this, id = app.id] {
             if (onShowAgain) {
@@ -280,6 +284,7 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
             }
         });
         line->addWidget(again);
+        showAgain_.push_back(again);
         rows_->addWidget(row);
     }
     showAll_->setVisible(apps_.size() >= 2);

@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace halvrick {
 
 class AppDirectory;
+class DisclosureButton;
 
 // One blamed application: icon, name (semibold for the culprit), its note, its share and the actions
 // its kind allows. Kept for as long as its key is listed; refresh() updates it in place.
@@ -103,19 +104,22 @@ public:
     std::function<void(const std::string& id)> onShowAgain;
     std::function<void()> onShowAllAgain;
 
-    bool isExpanded() const { return expanded_; }
+    bool isExpanded() const;
     void setExpanded(bool expanded);
     QString header() const;
     const std::vector<IgnoredApp>& apps() const { return apps_; }
+    DisclosureButton* toggle() const { return toggle_; }
+    // One per app, in the order of apps().
+    const std::vector<QToolButton*>& showAgainButtons() const { return showAgain_; }
     QPushButton* showAllButton() const { return showAll_; }
 
 private:
-    QToolButton* toggle_;
+    DisclosureButton* toggle_;
     QWidget* body_;
     QVBoxLayout* rows_;
+    std::vector<QToolButton*> showAgain_;
     QPushButton* showAll_;
     std::vector<IgnoredApp> apps_;
-    bool expanded_ = false;
 };
 
 } // namespace halvrick

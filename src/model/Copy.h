@@ -177,7 +177,7 @@ std::string challengeDay(const ChallengeProgress& progress);
 std::string challengeMet(std::int64_t met, std::int64_t total);
 std::string challengeResultBody(const ChallengeResult& result);
 std::string historyBlameLead(std::string_view name, std::int64_t topDays, std::int64_t days);
-// What the history's heat chart plots, for a screen reader: the days shown, the hot time and meltdown in
+// What the history's heat chart plots, for a screen reader: the days shown, the sweating and meltdown in
 // all, and the hottest day with its date ("MMM d" of `locale`). Negative or missing amounts count as 0.
 std::string historyChartSummary(const std::vector<DailyTotals>& days, const Calendar& calendar,
                                 std::string_view locale = {});
@@ -194,6 +194,7 @@ std::string quitAlreadyGone(const std::string& name);
 // The names a screen reader gives the buttons of one row, where every row has the same buttons.
 std::string quitAppLabel(std::string_view name);
 std::string ignoreAppLabel(std::string_view name);
+std::string showAgainAppLabel(std::string_view name);
 std::string startChallengeLabel(ChallengeKind kind);
 
 } // namespace Copy

@@ -187,6 +187,10 @@ std::string quitAppLabel(std::string_view name) { return std::string("Quit ").ap
 
 std::string ignoreAppLabel(std::string_view name) { return std::string("Ignore ").append(name); }
 
+std::string showAgainAppLabel(std::string_view name) {
+    return std::string("Show again ").append(name);
+}
+
 std::string startChallengeLabel(ChallengeKind kind) { return std::string("Start ").append(challengeTitle(kind)); }
 
 namespace {
@@ -217,7 +221,8 @@ std::string historyChartSummary(const std::vector<DailyTotals>& days, const Cale
         return text + " No hot time.";
     }
     // Appended piece by piece: g++ 12 misreads a literal prepended to a temporary string as an overlap.
-    text.append(" ").append(historyHeat).append(" ").append(duration(sweating));
+    // Sweating alone, as the caption names the yellow: the tiles' "Hot time" counts meltdown in too.
+    text.append(" Sweating ").append(duration(sweating));
     text.append(", meltdown ").append(duration(meltdown)).append(".");
     text.append(" Hottest day ").append(localizedDate(hottest->date, calendar, "MMM d", locale));
     return text.append(": ").append(duration(hottestSeconds)).append(".");

@@ -99,9 +99,7 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
                                   TextStyle::body, Theme::Tone::primary));
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(6);
-    if (QLabel* lock = GeneralPane::privacyLock(TextStyle::callout, body)) {
-        privacy->addWidget(lock, 0, Qt::AlignTop);
-    }
+    privacy->addWidget(GeneralPane::privacyLock(TextStyle::callout, body), 0, Qt::AlignTop);
     privacy->addWidget(wrappingLabel(body, QStringLiteral("Everything stays on this computer. No accounts, no analytics."),
                                      TextStyle::callout, Theme::Tone::secondary),
                        1);

@@ -5,6 +5,7 @@
 #include "model/SettingsStore.h"
 #include "settings/SettingsBindings.h"
 #include "settings/SettingsForm.h"
+#include "ui/GlyphView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Theme.h"
 
@@ -51,8 +52,9 @@ template <typename T, std::size_t N> int indexOf(const std::array<T, N>& all, T 
     return -1;
 }
 
-// A picker with its title before it.
+// A picker with its title before it; the title names its group for a screen reader.
 void addPicker(QVBoxLayout& section, const QString& title, SegmentedControl* picker) {
+    picker->setAccessibleName(title);
     QBoxLayout* row = SettingsForm::addRow(section);
     row->addWidget(new QLabel(title));
     row->addWidget(picker, 1);
@@ -60,15 +62,20 @@ void addPicker(QVBoxLayout& section, const QString& title, SegmentedControl* pic
 
 } // namespace
 
-QLabel* GeneralPane::privacyLock(TextStyle style, QWidget* parent) {
-    const QIcon lock = QIcon::fromTheme(QStringLiteral("security-high"));
-    if (lock.isNull()) {
-        return nullptr;
-    }
-    auto* icon = new QLabel(parent);
+QWidget* GeneralPane::privacyLock(TextStyle style, QWidget* parent) {
     const int size = Theme::pixelSize(style) + 2;
-    icon->setPixmap(lock.pixmap(size, size));
-    return icon;
+    const QPixmap themed = QIcon::fromTheme(QStringLiteral("security-high")).pixmap(size, size);
+    QWidget* lock = nullptr;
+    if (themed.isNull()) {
+        // Not every icon theme has the name; the line keeps its lock all the same.
+        lock = new GlyphView(Glyph::lock, Theme::Tone::secondary, size, parent);
+    } else {
+        auto* icon = new QLabel(parent);
+        icon->setPixmap(themed);
+        lock = icon;
+    }
+    lock->setObjectName(QStringLiteral("privacyLock"));
+    return lock;
 }
 
 GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openHistory,
@@ -118,9 +125,7 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
         row->addStretch(1);
     }
     QBoxLayout* privacy = SettingsForm::addRow(*stats, 4);
-    if (QLabel* lock = privacyLock(TextStyle::caption)) {
-        privacy->addWidget(lock);
-    }
+    privacy->addWidget(privacyLock(TextStyle::caption));
     privacy->addWidget(
         SettingsForm::caption(QStringLiteral("No analytics. Your CPU data never leaves this computer.")), 1);
     pane->addStretch(1);

@@ -22,9 +22,9 @@ public:
         "No notification service answered. Start your desktop's notification daemon, then switch this on "
         "again.";
 
-    // The lock before a line about privacy, a little taller than `style`'s text; none when the icon theme
-    // has no lock.
-    static QLabel* privacyLock(TextStyle style, QWidget* parent = nullptr);
+    // The lock before a line about privacy, a little taller than `style`'s text: the icon theme's, or the
+    // application's own where the theme has none. Its object name is "privacyLock".
+    static QWidget* privacyLock(TextStyle style, QWidget* parent = nullptr);
 
     GeneralPane(SettingsBindings& bindings, std::function<void()> openHistory, std::function<void()> askReset,
                 QWidget* parent = nullptr);

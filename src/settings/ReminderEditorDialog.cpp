@@ -48,6 +48,8 @@ ReminderEditorDialog::ReminderEditorDialog(const Reminder& reminder, QWidget* pa
     column->addWidget(text_);
 
     kind_ = new SegmentedControl({QStringLiteral("Every few minutes"), QStringLiteral("Every day at")}, this);
+    // The row shows no title; a screen reader still hears what the choice is about.
+    kind_->setAccessibleName(QStringLiteral("Schedule"));
     column->addWidget(kind_);
 
     schedule_ = new QStackedWidget(this);

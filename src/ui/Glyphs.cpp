@@ -140,6 +140,24 @@ void flag(QPainter& painter, const QColor& colour) {
     painter.drawPath(cloth);
 }
 
+// A padlock: the shackle over a body with a keyhole cut out of it.
+void lock(QPainter& painter, const QColor& colour) {
+    QPainterPath shackle;
+    shackle.moveTo(6.5, 9.5);
+    shackle.lineTo(6.5, 6.5);
+    shackle.arcTo(QRectF(6.5, 3, 7, 7), 180, -180);
+    shackle.lineTo(13.5, 9.5);
+    painter.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shackle);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(4, 9, 12, 9), 2, 2);
+    QPainterPath keyhole;
+    keyhole.moveTo(10, 12.6);
+    keyhole.lineTo(10, 14.6);
+    marked(painter, colour, body, keyhole);
+}
+
 } // namespace
 
 void Glyphs::paint(QPainter& painter, Glyph glyph, const QRectF& area, const QColor& colour) {
@@ -178,6 +196,9 @@ void Glyphs::paint(QPainter& painter, Glyph glyph, const QRectF& area, const QCo
         break;
     case Glyph::flag:
         flag(painter, colour);
+        break;
+    case Glyph::lock:
+        lock(painter, colour);
         break;
     }
     painter.restore();

@@ -20,6 +20,7 @@ enum class Glyph {
     checkmarkSeal,
     xmarkCircle,
     flag,
+    lock,
 };
 
 class Glyphs {

@@ -1,24 +1,76 @@
 #include "ui/SegmentedControl.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 namespace halvrick {
 
+namespace {
+
+class SegmentInterface final : public QAccessibleWidget {
+public:
+    explicit SegmentInterface(SegmentButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button().isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button().isEnabled()) {
+                button().click();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton& button() const { return *static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(SegmentButton::staticMetaObject.className())) {
+        return new SegmentInterface(static_cast<SegmentButton*>(object));
+    }
+    if (className == QLatin1String(SegmentedControl::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent)
     : QWidget(parent), group_(new QButtonGroup(this)) {
+    static const bool readable = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)readable;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     group_->setExclusive(true);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* option = new QToolButton(this);
+        auto* option = new SegmentButton(this);
         option->setText(labels[i]);
         option->setCheckable(true);
+        // The arrow keys reach the options Tab passes over.
+        option->setAutoExclusive(true);
+        option->setFocusPolicy(Qt::NoFocus);
         option->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         option->setAccessibleName(labels[i]);
+        connect(option, &QToolButton::toggled, option,
+                [option](bool chosen) { option->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::NoFocus); });
         group_->addButton(option, i);
         row->addWidget(option);
     }

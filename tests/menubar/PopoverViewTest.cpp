@@ -16,10 +16,12 @@
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
 #include "pea/CursorPeaView.h"
+#include "ui/DisclosureButton.h"
 #include "ui/FittingScrollView.h"
 #include "ui/LinkButton.h"
 #include "ui/RoundedPanel.h"
 
+#include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QImage>
@@ -194,6 +196,37 @@ TEST_F(PopoverViewTest, IgnoredAppsAreListedByNameWhateverTheCase) {
     ignored.refresh(list);
     EXPECT_EQ(ignored.header(), QStringLiteral("Ignoring 3 apps"));
     EXPECT_FALSE(ignored.showAllButton()->isHidden());
+}
+
+// A screen reader hears which app each "Show again" brings back, and whether the list is open.
+TEST_F(PopoverViewTest, TheIgnoredListSaysWhatItShowsAgainAndWhetherItIsOpen) {
+    IgnoredAppsView ignored;
+    std::vector<std::string> shownAgain;
+    ignored.onShowAgain = [&shownAgain](const std::string& id) { shownAgain.push_back(id); };
+    ignored.refresh(IgnoredApp::list({{"/1", "Beta"}, {"/2", "alpha"}}));
+    ignored.show();
+    const auto face = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QAccessibleInterface* toggle = face(ignored.toggle());
+    EXPECT_EQ(toggle->text(QAccessible::Name), "Ignoring 2 apps");
+    EXPECT_TRUE(toggle->state().expandable);
+    EXPECT_TRUE(toggle->state().collapsed);
+    ignored.toggle()->click();
+    EXPECT_TRUE(toggle->state().expanded);
+    EXPECT_FALSE(toggle->state().collapsed);
+
+    const auto& buttons = ignored.showAgainButtons();
+    ASSERT_EQ(buttons.size(), 2U);
+    EXPECT_TRUE(buttons[0]->isVisible());
+    EXPECT_EQ(face(buttons[0])->text(QAccessible::Name), "Show again alpha");
+    EXPECT_EQ(face(buttons[1])->text(QAccessible::Name), "Show again Beta");
+    buttons[1]->click();
+    EXPECT_EQ(shownAgain, std::vector<std::string>{"/1"});
+
+    ignored.refresh(IgnoredApp::list({{"/2", "alpha"}}));
+    ASSERT_EQ(ignored.showAgainButtons().size(), 1U);
+    EXPECT_EQ(face(ignored.showAgainButtons()[0])->text(QAccessible::Name), "Show again alpha");
+    EXPECT_EQ(toggle->text(QAccessible::Name), "Ignoring 1 app");
+    EXPECT_TRUE(toggle->state().expanded) << "the list stays open as it shrinks";
 }
 
 // The outcome line answers the last quit: a Quit on another row clears it.

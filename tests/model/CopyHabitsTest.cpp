@@ -241,9 +241,13 @@ TEST(CopyHabitsTest, HistoryChartSummary) {
         {"bad figures are no heat", {day(5, -600, nan), day(6, nan, -1)}, "2 days shown. No hot time."},
         {"hottest by both parts",
          {day(4, 1800, 0), day(5, 600, 1500), day(6, -60, 0)},
-         "3 days shown. Hot time 40 min, meltdown 25 min. Hottest day Mar 5: 35 min."},
-        {"the first of equal days", {day(7, 3600, 0), day(8, 0, 3600)},
-         "2 days shown. Hot time 1 h, meltdown 1 h. Hottest day Mar 7: 1 h."},
+         "3 days shown. Sweating 40 min, meltdown 25 min. Hottest day Mar 5: 35 min."},
+        {"meltdown alone is no sweating",
+         {day(5, 0, 180)},
+         "1 day shown. Sweating 0 min, meltdown 3 min. Hottest day Mar 5: 3 min."},
+        {"the first of equal days",
+         {day(7, 3600, 0), day(8, 0, 3600)},
+         "2 days shown. Sweating 1 h, meltdown 1 h. Hottest day Mar 7: 1 h."},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Copy::historyChartSummary(row.days, utc, "en_US"), row.text) << row.name;

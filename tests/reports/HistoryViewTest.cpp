@@ -148,6 +148,13 @@ TEST_F(HistoryViewTest, SummaryAndCalendarTilesReadThePeriod) {
         {"1 h 40 min", "Hot time"}, {"10 min", "Meltdown"}, {"2 h", "At the computer"},
         {"2", "Breaks taken"},      {"2", "Days tracked"},  {"45 min", "Longest stretch"}};
     EXPECT_EQ(tiles, expected);
+    // The chart's words name its parts as its caption does; only the tile sums them as hot time.
+    const QString figures =
+        QAccessible::queryAccessibleInterface(&history.chart())->text(QAccessible::Description);
+    EXPECT_TRUE(figures.contains(QStringLiteral(" Sweating 1 h 30 min, meltdown 10 min. ")))
+        << figures.toStdString();
+    EXPECT_TRUE(figures.endsWith(QStringLiteral(": 1 h 40 min."))) << figures.toStdString();
+    EXPECT_FALSE(figures.contains(QStringLiteral("Hot time"))) << figures.toStdString();
 
     choose(ReportPeriod::year);
     const auto& calendarTiles = history.calendarTiles();
@@ -418,7 +425,8 @@ TEST_F(HistoryViewTest, AScreenReaderCanReadEveryPeriod) {
         const QString figures =
             QAccessible::queryAccessibleInterface(&history.chart())->text(QAccessible::Description);
         const QString days = QString::number(history.chart().content().bars.size());
-        EXPECT_TRUE(figures.startsWith(days + QStringLiteral(" days shown. Hot time "))) << figures.toStdString();
+        EXPECT_TRUE(figures.startsWith(days + QStringLiteral(" days shown. Sweating ")))
+            << figures.toStdString();
         EXPECT_TRUE(figures.contains(QStringLiteral("Hottest day "))) << figures.toStdString();
     }
 }

@@ -173,9 +173,9 @@ TEST_F(GeneralPaneTest, StatsButtonsOpenHistoryAndOnlyAskAboutTheReset) {
     EXPECT_EQ(resetAsked, 1);
 }
 
-// The privacy lines of the General pane and of the first run carry the same lock, found in the icon
-// theme; a theme without one leaves the text alone.
-TEST_F(GeneralPaneTest, ThePrivacyLinesShareTheLockOfTheIconTheme) {
+// The privacy lines of the General pane and of the first run carry the same lock: the icon theme's where
+// it has one, the application's own where it lacks the name, so a lock shows under every theme.
+TEST_F(GeneralPaneTest, ThePrivacyLinesShowALockUnderEveryIconTheme) {
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeName = QIcon::themeName();
     QTemporaryDir icons;
@@ -188,25 +188,62 @@ TEST_F(GeneralPaneTest, ThePrivacyLinesShareTheLockOfTheIconTheme) {
         index.write("[Icon Theme]\nName=" + theme.toUtf8() +
                     "\nDirectories=16x16/status\n\n[16x16/status]\nSize=16\nType=Fixed\n");
     }
-    QImage lock(16, 16, QImage::Format_ARGB32);
-    lock.fill(Qt::black);
-    ASSERT_TRUE(lock.save(root.filePath(QStringLiteral("withlock/16x16/status/security-high.png"))));
+    // The theme's lock is a red square, which the application's own never is.
+    QImage themedLock(16, 16, QImage::Format_ARGB32);
+    themedLock.fill(Qt::red);
+    ASSERT_TRUE(themedLock.save(root.filePath(QStringLiteral("withlock/16x16/status/security-high.png"))));
     QIcon::setThemeSearchPaths({icons.path()});
 
-    const auto locks = [](const QWidget& window) {
-        int count = 0;
-        for (const QLabel* label : window.findChildren<QLabel*>()) {
-            count += label->pixmap().isNull() ? 0 : 1;
+    struct Ink {
+        int inked = 0;
+        int red = 0;
+    };
+    // The lock alone, on nothing: what it draws itself.
+    const auto ink = [](const QWidget& window) {
+        const auto* lock = window.findChild<const QWidget*>(QStringLiteral("privacyLock"));
+        EXPECT_TRUE(lock);
+        Ink found;
+        if (!lock) {
+            return found;
         }
-        return count;
+        EXPECT_GE(lock->width(), 10);
+        QImage image(lock->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        const_cast<QWidget*>(lock)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                found.inked += qAlpha(pixel) > 0 ? 1 : 0;
+                found.red += qAlpha(pixel) > 0 && qRed(pixel) > 200 && qGreen(pixel) < 50 ? 1 : 0;
+            }
+        }
+        return found;
     };
     const Calendar berlin("Europe/Berlin");
-    for (const bool themed : {true, false}) {
-        QIcon::setThemeName(themed ? QStringLiteral("withlock") : QStringLiteral("without"));
+    struct Row {
+        const char* name;
+        const char* theme;
+        bool themed;
+    };
+    for (const Row& row :
+         {Row{"the theme's lock", "withlock", true}, Row{"the theme lacks the name", "without", false},
+          Row{"no such theme", "nowhere", false}}) {
+        SCOPED_TRACE(row.name);
+        QIcon::setThemeName(QString::fromLatin1(row.theme));
         make();
-        const FirstRunView firstRun({}, berlin.date(2026, 3, 5, 9), berlin, [](bool, bool) {}, [] {});
-        EXPECT_EQ(locks(*pane), themed ? 1 : 0);
-        EXPECT_EQ(locks(firstRun), themed ? 1 : 0);
+        FirstRunView firstRun(
+            {}, berlin.date(2026, 3, 5, 9), berlin, [](bool, bool) {}, [] {});
+        firstRun.show();
+        for (const QWidget* window :
+             {static_cast<const QWidget*>(pane.get()), static_cast<const QWidget*>(&firstRun)}) {
+            const Ink found = ink(*window);
+            EXPECT_GT(found.inked, 20) << found.inked;
+            if (row.themed) {
+                EXPECT_EQ(found.red, found.inked);
+            } else {
+                EXPECT_EQ(found.red, 0);
+            }
+        }
     }
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeName);

@@ -439,10 +439,25 @@ TEST_F(SettingsShotsTest, TheFocusPaneInTheDarkWithAHostileReminder) {
 }
 
 // The settings window, with a reminder in its list, and the reminder editor over it: every field and
-// button names itself.
+// button names itself, and each picker reads as radio buttons in a group named by its row, the stored
+// choice checked before any key is pressed.
 TEST_F(SettingsWindowTest, AScreenReaderCanReadTheWindowAndTheReminderEditor) {
+    const auto expectRadioGroup = [](SegmentedControl& picker, const QString& name, int chosen) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker)->text(QAccessible::Name), name);
+        for (int i = 0; i < picker.count(); ++i) {
+            QAccessibleInterface* option = QAccessible::queryAccessibleInterface(picker.button(i));
+            EXPECT_EQ(option->role(), QAccessible::RadioButton) << i;
+            EXPECT_EQ(option->state().checked, i == chosen) << i;
+        }
+    };
     accessibletree::activate();
+    settings.setPersonality(Personality::deadpan);
+    settings.setMenuBarDisplay(MenuBarDisplay::cpu);
     controller.show();
+    GeneralPane& general = *view().generalPane();
+    expectRadioGroup(*general.trayStylePicker(), QStringLiteral("Tray style"), 2);
+    expectRadioGroup(*general.personalityPicker(), QStringLiteral("Personality"), 2);
     // The walk reads what shows: each tab in turn.
     for (int tab = 0; tab < view().tabs()->count(); ++tab) {
         view().tabs()->setCurrentIndex(tab);
@@ -454,6 +469,7 @@ TEST_F(SettingsWindowTest, AScreenReaderCanReadTheWindowAndTheReminderEditor) {
     ReminderEditorDialog& dialog = editor();
     ASSERT_TRUE(dialog.isVisible());
     accessibletree::expectReadable(dialog, QAccessible::Dialog);
+    expectRadioGroup(*dialog.kindPicker(), QStringLiteral("Schedule"), 0);
 }
 } // namespace
 } // namespace halvrick

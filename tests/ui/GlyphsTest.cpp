@@ -21,8 +21,9 @@ bool inkAt(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y))
 
 TEST(GlyphsTest, EachGlyphKeepsToItsAreaAndHasItsShape) {
     ASSERT_TRUE(qtTestAppReady());
-    for (const Glyph glyph : {Glyph::chevronRight, Glyph::ellipsisCircle, Glyph::gear, Glyph::infoCircle, Glyph::circle,
-                              Glyph::checkmarkCircle, Glyph::checkmarkSeal, Glyph::xmarkCircle, Glyph::flag}) {
+    for (const Glyph glyph :
+         {Glyph::chevronRight, Glyph::ellipsisCircle, Glyph::gear, Glyph::infoCircle, Glyph::circle,
+          Glyph::checkmarkCircle, Glyph::checkmarkSeal, Glyph::xmarkCircle, Glyph::flag, Glyph::lock}) {
         const QImage image = painted(glyph, QRectF(20, 20, 20, 20));
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 40; ++x) {
@@ -54,6 +55,11 @@ TEST(GlyphsTest, EachGlyphKeepsToItsAreaAndHasItsShape) {
     const QImage cog = painted(Glyph::gear, QRectF(0, 0, 40, 40));
     EXPECT_FALSE(inkAt(cog, 20, 20)); // the hub is a hole
     EXPECT_TRUE(inkAt(cog, 20, 30));
+    const QImage lock = painted(Glyph::lock, QRectF(0, 0, 40, 40));
+    EXPECT_TRUE(inkAt(lock, 13, 16) && inkAt(lock, 20, 6)); // the shackle
+    EXPECT_FALSE(inkAt(lock, 20, 12));                      // open under its arch
+    EXPECT_TRUE(inkAt(lock, 12, 30));                       // the body
+    EXPECT_FALSE(inkAt(lock, 20, 27));                      // the keyhole
 }
 
 TEST(GlyphsTest, AnEmptyAreaDrawsNothingAndIconsCarryEveryScale) {

@@ -1,0 +1,82 @@
+#include "ui/DisclosureButton.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace halvrick {
+
+namespace {
+
+class DisclosureInterface final : public QAccessibleWidget {
+public:
+    explicit DisclosureInterface(DisclosureButton* button)
+        : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = button().isExpanded();
+        state.collapsed = !button().isExpanded();
+        return state;
+    }
+    // The title the button shows, unless it was given a name of its own.
+    QString text(QAccessible::Text kind) const override {
+        const QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty()) {
+            return button().text();
+        }
+        return text;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button().isEnabled()) {
+                button().click();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    DisclosureButton& button() const { return *static_cast<DisclosureButton*>(widget()); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(DisclosureButton::staticMetaObject.className())) {
+        return new DisclosureInterface(static_cast<DisclosureButton*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DisclosureButton::DisclosureButton(QWidget* parent) : QToolButton(parent) {
+    static const bool readable = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)readable;
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setArrowType(Qt::RightArrow);
+    connect(this, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
+}
+
+void DisclosureButton::setExpanded(bool expanded) {
+    if (expanded == expanded_) {
+        return;
+    }
+    expanded_ = expanded;
+    setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    emit expandedChanged(expanded);
+}
+
+} // namespace halvrick
