@@ -48,7 +48,7 @@ private:
     std::unique_ptr<ThermalSource> thermalSource_;
     std::function<Date()> wallClock_;
     std::optional<HostCPU::Ticks> previous_;
-    // The level last reported, if any was since the start.
+    // Whether a reading was reported since the start, and which; a reading may be none.
     bool thermalReported_ = false;
     std::optional<ThermalLevel> lastThermal_;
     // Last, so that they go first and never fire into a half-destroyed sampler.
