@@ -2,8 +2,6 @@
 
 #include "core/SweatEngine.h"
 
-#include <algorithm>
-
 namespace halvrick {
 
 namespace {
@@ -55,32 +53,29 @@ std::optional<HeadsUp> HeadsUpPolicy::evaluate(HeatState state, std::optional<do
     if (!hotSince_ || at < *hotSince_) {
         hotSince_ = at;
     }
-    // A forced state, and the meltdown of critical thermal pressure, stand whatever the score says.
-    const bool scored = score && thermal != ThermalLevel::critical;
-    // The episode goes on while the state is held; only what is real now may be announced.
-    HeatState named = scored ? std::min(state, SweatEngine::rawState(config_, *score)) : state;
-    // An escalation's score must clear the higher bound by the margin the engine leaves a state with:
-    // a score wandering about a bound is no rise. Once the face has shown the higher level for the
-    // sustain time, the rise is real and a score at its bound names it.
-    const bool heldLongEnough = at - *shownSince_ >= config_.headsUpSustain;
-    if (announced_ && scored && !heldLongEnough) {
-        named = std::min(named, SweatEngine::rawState(config_, *score - config_.downwardHysteresis));
-    }
     if (at - *hotSince_ < config_.headsUpSustain || suppressed) {
         return std::nullopt;
     }
-    // The state is about to rise to what the score holds (it waits out the engine's upward hold):
-    // naming the lower heat now would bring a second notice a moment later.
-    if (scored && SweatEngine::rawState(config_, *score) > state) {
-        return std::nullopt;
-    }
-    if (named < config_.headsUpMinimumState) {
-        return std::nullopt;
+    // A forced state, and the meltdown of critical thermal pressure, stand whatever the score says.
+    if (score && thermal != ThermalLevel::critical) {
+        // Above the face, the state is about to rise (it waits out the engine's upward hold): a notice now
+        // would name less than the face shows a moment later. Below it, the face is held after a burst
+        // that is spent: naming it would claim heat that is gone, naming less would contradict the face.
+        if (SweatEngine::rawState(config_, *score) != state) {
+            return std::nullopt;
+        }
+        // An escalation's score must clear its bound by the margin the engine leaves a state with: a
+        // score wandering about a bound is no rise. Once the face has shown the level for the sustain
+        // time, the rise is real and a score at its bound names it.
+        if (announced_ && at - *shownSince_ < config_.headsUpSustain &&
+            SweatEngine::rawState(config_, *score - config_.downwardHysteresis) < state) {
+            return std::nullopt;
+        }
     }
 
     if (announced_) {
         // Only an escalation speaks again within an episode, and it skips both cooldowns.
-        if (named <= *announced_) {
+        if (state <= *announced_) {
             return std::nullopt;
         }
     } else {
@@ -96,12 +91,12 @@ std::optional<HeadsUp> HeadsUpPolicy::evaluate(HeatState state, std::optional<do
         }
     }
 
-    announced_ = named;
+    announced_ = state;
     lastHeatAnnouncement_ = at;
     if (culprit) {
         lastAnnouncementByApp_.insert_or_assign(culprit->id, at);
     }
-    return HeadsUp::heatingUp(named, culprit, cpuLoad);
+    return HeadsUp::heatingUp(state, culprit, cpuLoad);
 }
 
 } // namespace halvrick

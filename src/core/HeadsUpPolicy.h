@@ -26,11 +26,11 @@ public:
     void setConfig(const Config& config) { config_ = config; }
 
     // `state` is the displayed heat state and `score` the heat score under it, none while the state is
-    // forced. The displayed state is held for a while after the score has left it, so a heat notice
-    // names only as much heat as the score still holds, with `cpuLoad` as its figure; and it lags a
-    // rising score by a moment, so a notice waits for it to catch up. An episode of heat gets one
-    // notice unless the heat really rises: a higher level's score must clear its bound by a margin,
-    // unless the displayed state has itself shown that level for the sustain time.
+    // forced. A heat notice names the state on show, never another, with `cpuLoad` (the smoothed load
+    // the score is made of) as its figure. It waits while the score is above the state (the state is
+    // about to rise) or below it (the state is held after a spent burst). An episode of heat gets one
+    // notice per level, each higher than the last: a higher level's score must clear its bound by a
+    // margin, unless the displayed state has shown that level for the sustain time.
     // `suppressed`: notices must be held back now (a call, full screen, quiet hours, a break).
     std::optional<HeadsUp> evaluate(HeatState state, std::optional<double> score,
                                     const std::optional<AppKey>& culprit, double cpuLoad,

@@ -369,7 +369,9 @@ void PopoverView::refreshHeader() {
     title_->setVisible(!title.isEmpty());
     Theme::setTextIfChanged(*heat_, text(halvrick::title(model_.state())));
     Theme::setFigureText(*score_, QString::fromStdString(Copy::scoreLabel(model_.score())));
-    Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), model_.thermal())));
+    const std::optional<ThermalLevel> thermal =
+        model_.hasThermalSensor() ? std::optional(model_.thermal()) : std::nullopt;
+    Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), thermal)));
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {

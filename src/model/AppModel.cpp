@@ -169,10 +169,12 @@ void AppModel::start() {
             self->ingestLoad(load, at);
         }
     };
-    system.onThermalChange = [self](ThermalLevel level) {
+    system.onThermalChange = [self](std::optional<ThermalLevel> level) {
         if (self) {
-            self->engine_.setThermal(level);
-            self->publish(self->thermal_, level, &AppModel::thermalChanged);
+            self->engine_.setThermal(level.value_or(ThermalLevel::nominal));
+            // One signal for the pair.
+            self->hasThermalSensor_ = level.has_value();
+            self->publish(self->thermal_, level.value_or(ThermalLevel::nominal), &AppModel::thermalChanged);
         }
     };
     system.onHealth = [self](bool ok) {

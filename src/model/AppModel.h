@@ -113,7 +113,10 @@ public:
     HeatState state() const { return state_; }
     double score() const { return score_; }
     double cpuLoad() const { return cpuLoad_; }
+    // Nominal while no sensor gives a level, as the heat engine reads it.
     ThermalLevel thermal() const { return thermal_; }
+    // Whether a sensor gave the thermal level; without one no temperature is named. Changes with thermal.
+    bool hasThermalSensor() const { return hasThermalSensor_; }
     const std::string& line() const { return line_; }
     std::optional<HeatState> forcedState() const { return forcedState_; }
     // A debug override of the heat state; none follows the engine again.
@@ -192,6 +195,7 @@ private:
     double score_ = 0;
     double cpuLoad_ = 0;
     ThermalLevel thermal_ = ThermalLevel::nominal;
+    bool hasThermalSensor_ = false;
     std::string line_;
     std::optional<HeatState> forcedState_;
     double ownShare_ = 0;

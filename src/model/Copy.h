@@ -92,8 +92,9 @@ std::string duration(double seconds);
 // A fraction 0...1: one decimal below 10 % ("7.5%"), whole numbers from there ("42%").
 std::string percent(double fraction);
 std::string scoreLabel(double score);
-// `cpu` is already a percentage.
-std::string loadLabel(double cpu, ThermalLevel thermal);
+// `cpu` is already a percentage; `thermal` is none when no sensor gave a level, and then no temperature
+// is named.
+std::string loadLabel(double cpu, std::optional<ThermalLevel> thermal);
 // Whole seconds left, rounded up; a countdown past its end reads "0:00".
 std::string restCountdown(double remaining);
 std::string coolDownStage(CoolDownPattern::Stage stage, double remaining);

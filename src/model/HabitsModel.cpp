@@ -105,6 +105,10 @@ void HabitsModel::restoreEvening(Date now) {
             publish(eveningSummary_, std::nullopt, &HabitsModel::eveningSummaryChanged);
         }
     };
+    // Run by hand to be looked at: no setting takes it away, only a dismissal.
+    if (eveningRunByHand_ && eveningSummary_ && eveningSummary_->dayKey == *eveningRunByHand_) {
+        return;
+    }
     const std::optional<std::string> fired = defaults_.getString(firedKey);
     if (!settings_.endOfDayEnabled() || !fired || defaults_.getString(dismissedKey) == fired) {
         clear();
@@ -162,10 +166,13 @@ void HabitsModel::checkEvening(Date now) {
 
 void HabitsModel::runEveningCheckNow() {
     const Date now = services_.now();
-    fireEvening(StatsLedger::dayKey(now, services_.calendar()), now);
+    const std::string key = StatsLedger::dayKey(now, services_.calendar());
+    fireEvening(key, now);
+    eveningRunByHand_ = key;
 }
 
 void HabitsModel::fireEvening(const std::string& dayKey, Date now) {
+    eveningRunByHand_.reset();
     defaults_.batch([&] {
         defaults_.setString(firedKey, dayKey);
         defaults_.remove(dismissedKey);
@@ -179,6 +186,7 @@ void HabitsModel::dismissEvening() {
         return;
     }
     defaults_.setString(dismissedKey, eveningSummary_->dayKey);
+    eveningRunByHand_.reset();
     publish(eveningSummary_, std::nullopt, &HabitsModel::eveningSummaryChanged);
     if (services_.canNotify) {
         notifier_.remove(eveningNotificationId);
@@ -268,6 +276,10 @@ void HabitsModel::seedChallengeForDebug(int daysAgo, int met) {
         ledger.addActive(600, day, calendar);
         if (j <= met) {
             ledger.recordBreakTaken(day, calendar);
+        } else {
+            // A break seeded or taken before would meet the day, and the challenge would not be the one
+            // asked for.
+            ledger.days.at(StatsLedger::dayKey(day, calendar)).breaksTaken = 0;
         }
         seededStatsChanged(day);
     }

@@ -79,7 +79,8 @@ public:
     void dismissEvening();
     // Fires the evening check-in at most once per evening.
     void checkEvening(Date now);
-    // Fires the evening check-in now, with no gate and no notification.
+    // Fires the evening check-in now, with no gate and no notification; its card stays until it is
+    // dismissed, whatever the evening check's settings.
     void runEveningCheckNow();
     EveningSummary buildEveningSummary(const std::string& dayKey, Date at) const;
 
@@ -90,7 +91,8 @@ public:
 
     // Debug: a week of sample days in the stats ledger.
     void seedSampleWeek();
-    // Debug: a break challenge started `daysAgo` days ago (1...6) with a break on the `met` latest of them.
+    // Debug: a break challenge started `daysAgo` days ago (1...6) with a break on the `met` latest of them
+    // and none on its other past days, whatever the ledger held.
     void seedChallengeForDebug(int daysAgo, int met);
 
     const std::optional<ActiveChallenge>& activeChallenge() const { return activeChallenge_; }
@@ -128,6 +130,8 @@ private:
     std::optional<Date> lastCheck_;
     // Whether the evening check was on, and its minute of day, when the card was last restored.
     std::optional<std::pair<bool, std::int64_t>> eveningSettings_;
+    // The day of the evening card run by hand, while it is on show.
+    std::optional<std::string> eveningRunByHand_;
 };
 
 } // namespace halvrick

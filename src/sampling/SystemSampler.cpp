@@ -40,11 +40,8 @@ void SystemSampler::start(double interval) {
     }
     timer_->start(interval, [this] { sample(); });
     thermalTimer_->start(thermalPollInterval, [this] { pollThermal(); });
-    lastThermal_.reset();
-    if (onThermalChange) {
-        lastThermal_ = thermalLevelForRawState(thermalSource_->thermalState());
-        onThermalChange(*lastThermal_);
-    }
+    thermalReported_ = false;
+    reportThermal();
 }
 
 void SystemSampler::stop() {
@@ -84,8 +81,18 @@ void SystemSampler::pollThermal() {
         return;
     }
     const SamplingStall stall("thermal");
-    const ThermalLevel level = thermalLevelForRawState(thermalSource_->thermalState());
-    if (level != lastThermal_) {
+    reportThermal();
+}
+
+void SystemSampler::reportThermal() {
+    if (!onThermalChange) {
+        return;
+    }
+    const std::optional<int> raw = thermalSource_->thermalState();
+    const std::optional<ThermalLevel> level =
+        raw ? std::optional(thermalLevelForRawState(*raw)) : std::nullopt;
+    if (!thermalReported_ || level != lastThermal_) {
+        thermalReported_ = true;
         lastThermal_ = level;
         onThermalChange(level);
     }

@@ -13,7 +13,7 @@
 namespace halvrick {
 
 // The main heartbeat: the machine-wide CPU load once per interval, the thermal level whenever it
-// changes, and after every reading whether the counters could be read.
+// changes (none while no sensor gives one), and after every reading whether the counters could be read.
 class SystemSampler {
 public:
     // The kernel has no thermal change notification, so the level is read this often instead.
@@ -30,7 +30,8 @@ public:
 
     // Load in percent, 0 to 100, and when it was measured.
     std::function<void(double load, Date at)> onSample;
-    std::function<void(ThermalLevel level)> onThermalChange;
+    // None: no sensor gave a level.
+    std::function<void(std::optional<ThermalLevel> level)> onThermalChange;
     std::function<void(bool healthy)> onHealth;
 
     // Takes the baseline now; the first load comes one interval later.
@@ -40,11 +41,15 @@ public:
 private:
     void sample();
     void pollThermal();
+    // Reads the level and reports it unless it was reported already.
+    void reportThermal();
 
     std::unique_ptr<TickReader> tickReader_;
     std::unique_ptr<ThermalSource> thermalSource_;
     std::function<Date()> wallClock_;
     std::optional<HostCPU::Ticks> previous_;
+    // Whether a reading was reported since the start, and which; a reading may be none.
+    bool thermalReported_ = false;
     std::optional<ThermalLevel> lastThermal_;
     // Last, so that they go first and never fire into a half-destroyed sampler.
     std::unique_ptr<RepeatingTimer> timer_;

@@ -179,14 +179,14 @@ void SysfsThermalSource::lookUpLayout() {
     }
 }
 
-int SysfsThermalSource::thermalState() {
+std::optional<int> SysfsThermalSource::thermalState() {
     const double now = monotonicClock_();
     // Written so that a clock that went back also looks again.
     if (!layoutTime_ || !(now - *layoutTime_ >= 0 && now - *layoutTime_ < layoutInterval)) {
         lookUpLayout();
         layoutTime_ = now;
     }
-    int level = nominal;
+    std::optional<int> level;
     std::vector<LimitValue> limits;
     for (std::vector<Sensor>* sensors : {&zones_, &cpuSensors_}) {
         for (Sensor& sensor : *sensors) {
@@ -202,12 +202,13 @@ int SysfsThermalSource::thermalState() {
                     limits.push_back({*value, limit.level, limit.margin});
                 }
             }
-            level = std::max(level, sensorLevel(*temperature, limits));
+            level = std::max(level.value_or(nominal), sensorLevel(*temperature, limits));
         }
     }
     for (KeptFile& state : throttles_) {
+        // A processor slowed down for heat is a reading; one running free says nothing of its temperature.
         if (const auto value = readNumber(state); value && *value > 0) {
-            level = std::max(level, serious);
+            level = std::max(level.value_or(nominal), serious);
         }
     }
     return level;

@@ -16,8 +16,8 @@ namespace halvrick {
 class ThermalSource {
 public:
     virtual ~ThermalSource() = default;
-    // 0 nominal, 1 fair, 2 serious, 3 critical.
-    virtual int thermalState() = 0;
+    // 0 nominal, 1 fair, 2 serious, 3 critical; none when no sensor gave a reading.
+    virtual std::optional<int> thermalState() = 0;
 };
 
 // Unknown raw states count as serious: better a warmer pea than a missed warning.
@@ -26,7 +26,8 @@ ThermalLevel thermalLevelForRawState(int raw);
 // Linux has no single thermal-pressure figure, so this estimates one from the kernel's thermal zones
 // (temperature against trip points), the CPU temperature sensors of hwmon (against their limits, or
 // against fixed temperatures when they report none) and processor throttling. The hottest reading
-// wins; no sensor at all reads as nominal. Temperatures are in millidegrees Celsius.
+// wins. With no temperature read and no throttling there is no reading at all: a machine without sensors
+// (or whose sensors are down) is not known to be cool. Temperatures are in millidegrees Celsius.
 // Which zones, trip points, sensors and cooling devices there are, with their types and names, is looked
 // up again once per layoutInterval on the monotonic clock; every temperature, limit and cooling state is
 // read on every call, through files kept open.
@@ -51,7 +52,7 @@ public:
 
     explicit SysfsThermalSource(std::string sysRoot = "/sys", MonotonicClock monotonicClock = monotonicSeconds);
 
-    int thermalState() override;
+    std::optional<int> thermalState() override;
 
 private:
     // A temperature at or above which the sensor reaches `level`, `margin` earlier.

@@ -259,21 +259,27 @@ const Scenario scenarios[] = {
          call(400, H::meltdown, none).scoring(90),
          call(410, H::meltdown, heat(H::meltdown)).scoring(90),
      }},
-    // Each bound belongs to the state above it; a held state names only as much heat as is left. The
-    // face has shown meltdown for longer than the sustain, so a score back at its bound names it.
-    {"AHeldStateNamesTheHeatThatIsLeft",
+    // Each bound belongs to the state above it. A face held after its score has fallen is never named
+    // as less heat than it shows: the notice waits until the score is back at the face's level, and the
+    // episode may end without one.
+    {"AHeldStateWaitsForItsScore",
      {
          call(0, H::meltdown, none).scoring(90),
          call(10, H::meltdown, none).scoring(24.9),
          call(11, H::meltdown, none).scoring(49.9),
-         call(12, H::meltdown, heat(H::sweating)).scoring(50),
-         call(13, H::meltdown, heat(H::meltdown)).scoring(75),
-         call(14, H::meltdown, none).scoring(79.9),
+         call(12, H::meltdown, none).scoring(50),
+         call(13, H::meltdown, none).scoring(74.9),
+         call(14, H::meltdown, heat(H::meltdown)).scoring(75),
+         call(15, H::meltdown, none).scoring(79.9),
          call(25, H::meltdown, none).scoring(85),
          call(30, H::meltdown, none).scoring(10),
          call(31, H::chill, cooled).scoring(1),
          call(400, H::meltdown, none).scoring(90),
-         call(410, H::meltdown, heat(H::meltdown)).scoring(75),
+         call(410, H::meltdown, none).scoring(60),
+         call(411, H::warm, none).scoring(30),
+         call(720, H::sweating, none).scoring(60),
+         call(730, H::sweating, none).scoring(40),
+         call(731, H::sweating, heat(H::sweating)).scoring(50),
      }},
     {"AnEscalationMustBeRealToo",
      {
@@ -342,11 +348,13 @@ struct Spike {
 
 class HeadsUpSpikeTest : public testing::TestWithParam<Spike> {};
 
-TEST_P(HeadsUpSpikeTest, OneNoticePerSpikeUnlessTheHeatReallyChanges) {
-    SweatEngine engine(Config::defaults());
-    HeadsUpPolicy policy(Config::defaults());
+TEST_P(HeadsUpSpikeTest, EachNoticeNamesTheFaceOnShowOncePerEpisode) {
+    const Config config = Config::defaults();
+    SweatEngine engine(config);
+    HeadsUpPolicy policy(config);
     std::vector<HeadsUp::Kind> kinds;
     std::vector<std::optional<HeatState>> named;
+    std::vector<HeatState> namedThisEpisode;
     std::map<HeatState, int> secondsShown;
     double at = 0;
     for (const auto& [seconds, pattern] : GetParam().loads) {
@@ -354,14 +362,27 @@ TEST_P(HeadsUpSpikeTest, OneNoticePerSpikeUnlessTheHeatReallyChanges) {
             const HeatState shown =
                 engine.ingest(pattern[static_cast<std::size_t>(i) % pattern.size()], t0 + at);
             secondsShown[shown] += 1;
-            if (const auto h = policy.evaluate(shown, engine.score(), std::nullopt, load,
-                                               ThermalLevel::nominal, false, t0 + at)) {
-                kinds.push_back(h->kind());
-                named.push_back(h->state());
-                if (h->state()) {
-                    EXPECT_EQ(*h->state(), shown) << "a notice names the heat the face shows, at " << at;
-                }
+            // As the main tick does: the smoothed load is the notice's figure.
+            const auto h = policy.evaluate(shown, engine.score(), std::nullopt, *engine.smoothedLoad(),
+                                           ThermalLevel::nominal, false, t0 + at);
+            if (!h) {
+                continue;
             }
+            kinds.push_back(h->kind());
+            named.push_back(h->state());
+            if (h->kind() == HeadsUp::Kind::cooledDown) {
+                namedThisEpisode.clear();
+            }
+            if (!h->state()) {
+                continue;
+            }
+            SCOPED_TRACE("at " + std::to_string(at));
+            EXPECT_EQ(*h->state(), shown) << "a notice names the face on show";
+            EXPECT_EQ(SweatEngine::rawState(config, *h->cpuLoad()), shown) << "and a figure of that level";
+            EXPECT_TRUE(std::all_of(namedThisEpisode.begin(), namedThisEpisode.end(), [&](HeatState before) {
+                return before < shown;
+            })) << "each notice of an episode names a higher level";
+            namedThisEpisode.push_back(shown);
         }
     }
     EXPECT_EQ(kinds, GetParam().expected);
@@ -369,7 +390,7 @@ TEST_P(HeadsUpSpikeTest, OneNoticePerSpikeUnlessTheHeatReallyChanges) {
     // Every level the face showed for longer than the sustain was named, or a higher one.
     const auto highest = std::max_element(named.begin(), named.end());
     for (const auto& [state, seconds] : secondsShown) {
-        if (state >= HeatState::sweating && seconds > Config::defaults().headsUpSustain) {
+        if (state >= HeatState::sweating && seconds > config.headsUpSustain) {
             EXPECT_TRUE(highest != named.end() && *highest >= state) << rawValue(state);
         }
     }
@@ -384,7 +405,27 @@ const std::vector<double> aboutTheMeltdownBound = [] {
     return loads;
 }();
 
+// A build: bursts of full load with a few seconds of linking or waiting between them.
+std::vector<double> compile(int dipSeconds, double dipLoad) {
+    std::vector<double> loads(12, 100);
+    loads.insert(loads.end(), static_cast<std::size_t>(dipSeconds), dipLoad);
+    return loads;
+}
+
 const Spike spikes[] = {
+    // The first dip falls due with the sustain: its score is down at sweating while the face still
+    // melts. The notice waits for the next burst and names the meltdown on show.
+    {"ACompileWithShortDipsIsOneMeltdown",
+     {{5, idle}, {120, compile(4, 57)}, {40, idle}},
+     {K::heatingUp, K::cooledDown},
+     {H::meltdown, std::nullopt}},
+    // Dips long enough for the face to fall: the first notice falls due while it shows sweating, and the
+    // next burst's meltdown is the one rise the episode announces.
+    {"ACompileWithLongDipsNamesEachFaceOnce",
+     {{5, idle}, {150, compile(15, 58)}, {40, idle}},
+     {K::heatingUp, K::heatingUp, K::cooledDown},
+     {H::sweating, H::meltdown, std::nullopt}},
+
     {"AShortBurstToFull",
      {{5, idle}, {20, {100}}, {40, idle}},
      {K::heatingUp, K::cooledDown},

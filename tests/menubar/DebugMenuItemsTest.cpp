@@ -209,13 +209,6 @@ TEST_F(DebugMenuItemsTest, TheTrayItemsOpenThePopoverAfterSeedingAndTheEveningCh
 }
 
 TEST_F(DebugMenuItemsTest, SeedingAndClearingAChallenge) {
-    // Day 5 with no day met can no longer be won: it ends at once with a result. (Seeded days add up, so
-    // this one goes first.)
-    choose(Host::popover, Command::seedFailedChallenge);
-    EXPECT_FALSE(model->habits().activeChallenge());
-    ASSERT_TRUE(model->habits().challengeResult());
-    EXPECT_EQ(popoversShown, 0);
-
     choose(Host::statusItem, Command::seedNearWinChallenge);
     ASSERT_TRUE(model->habits().activeChallenge());
     EXPECT_FALSE(model->habits().challengeResult());
@@ -223,6 +216,16 @@ TEST_F(DebugMenuItemsTest, SeedingAndClearingAChallenge) {
     EXPECT_TRUE(
         row(DebugMenuItems::rows(MenuSnapshot::of(*model), Host::popover), "Clear the active challenge")
             .enabled);
+
+    // Day 5 with no day met can no longer be won, whatever was seeded before: it ends at once.
+    choose(Host::popover, Command::seedFailedChallenge);
+    EXPECT_FALSE(model->habits().activeChallenge());
+    ASSERT_TRUE(model->habits().challengeResult());
+    EXPECT_EQ(model->habits().challengeResult()->outcome, ChallengeResult::Outcome::failed);
+    EXPECT_EQ(popoversShown, 1);
+
+    choose(Host::popover, Command::seedNearWinChallenge);
+    ASSERT_TRUE(model->habits().activeChallenge());
 
     model->habits().challenges().setLastResult(ChallengeResult(
         ChallengeKind::coolHead, "2026-02-01", "2026-02-07", 5, ChallengeResult::Outcome::completed));

@@ -659,11 +659,16 @@ TEST_F(PopoverViewTest, HeaderReadsTheModel) {
     EXPECT_EQ(view->heatLabel().text(), QStringLiteral("Sweating"));
     EXPECT_TRUE(view->heatLabel().font().bold());
     EXPECT_EQ(view->scoreLabel().text().toStdString(), Copy::scoreLabel(model->score()));
-    EXPECT_EQ(view->loadLabel().text().toStdString(), Copy::loadLabel(model->cpuLoad(), model->thermal()));
-    // Nominal, which is also what a machine without a sensor reads, is running cool.
-    EXPECT_EQ(model->thermal(), ThermalLevel::nominal);
-    EXPECT_EQ(view->loadLabel().text().toStdString(),
-              "CPU " + Copy::rounded(model->cpuLoad()) + "% · running cool");
+    // No temperature is named before a sensor gives one, nor on a machine without one.
+    const std::string load = "CPU " + Copy::rounded(model->cpuLoad()) + "%";
+    EXPECT_EQ(view->loadLabel().text().toStdString(), load);
+    model->start();
+    world.systemSampler->onThermalChange(ThermalLevel::nominal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->loadLabel().text().toStdString(), load + " · running cool");
+    world.systemSampler->onThermalChange(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->loadLabel().text().toStdString(), load);
     EXPECT_EQ(view->titleLabel().text().toStdString(), model->line());
     EXPECT_FALSE(view->pea().pea().isAnimating()) << "still while the popover is closed";
 

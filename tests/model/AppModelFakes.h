@@ -130,7 +130,7 @@ private:
 
 class FakeThermal : public ThermalSource {
 public:
-    int thermalState() override { return 0; }
+    std::optional<int> thermalState() override { return 0; }
 };
 
 class FakeIdle : public IdleReader {

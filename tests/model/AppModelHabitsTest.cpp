@@ -193,11 +193,10 @@ TEST_F(AppModelChallengeTest, ABreakOnFiveOfSevenDaysWinsOnTheLast) {
     EXPECT_THAT(notifier.sent, ElementsAre(Pair("challenge", text)));
 }
 
-// A seeded challenge on a ledger that already has breaks meets more days than it needs: the result
-// keeps the true count, and what is said counts no more than the days required.
+// A challenge that meets more days than it needs: the result keeps the true count, and what is said
+// counts no more than the days required.
 TEST_F(AppModelChallengeTest, MoreMetDaysThanRequiredAreSaidAsTheRequiredOnes) {
-    model->habits().seedSampleWeek();
-    model->habits().seedChallengeForDebug(6, 4);
+    model->habits().seedChallengeForDebug(6, 5);
     ASSERT_TRUE(model->habits().activeChallenge());
     EXPECT_EQ(model->habits().challengeProgress(world.now)->metDays, 5);
 

@@ -39,6 +39,25 @@ TEST_F(AppModelHeatTest, StartWiresTheSamplersAndStartsThemAtTheirIntervals) {
     EXPECT_GT(model->score(), Config::defaults().thermalBumpSerious);
 }
 
+// Without a sensor the engine reads nominal, but the model keeps apart that nothing was read.
+TEST_F(AppModelHeatTest, NoSensorIsNominalHeatAndAFactOfItsOwn) {
+    model->start();
+    EXPECT_TRUE(model->hasThermalSensor()) << "the fake sensor reads nominal";
+    int changes = 0;
+    QObject::connect(model.get(), &AppModel::thermalChanged, [&] { ++changes; });
+
+    world.systemSampler->onThermalChange(ThermalLevel::serious);
+    world.systemSampler->onThermalChange(std::nullopt);
+    EXPECT_FALSE(model->hasThermalSensor());
+    EXPECT_EQ(model->thermal(), ThermalLevel::nominal);
+    EXPECT_EQ(model->engine().thermal(), ThermalLevel::nominal) << "no bump from a level never read";
+    EXPECT_EQ(changes, 2);
+
+    world.systemSampler->onThermalChange(ThermalLevel::nominal);
+    EXPECT_TRUE(model->hasThermalSensor());
+    EXPECT_EQ(changes, 3) << "a sensor coming back at nominal changes what is shown";
+}
+
 TEST_F(AppModelHeatTest, AStateMovesOnlyAfterItsHoldAndIsPublishedOnce) {
     tick(0);
     for (int i = 0; i < 10; ++i) {

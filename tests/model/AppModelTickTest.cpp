@@ -176,8 +176,8 @@ TEST_F(AppModelTickTest, TheHeadsUpNamesTheCulpritAndSaysWhenTheHeatIsOver) {
     EXPECT_EQ(spoken.size(), 2U);
 }
 
-// The face holds a state for 8 s after the score has left it; a heads-up speaks only of heat that is
-// still there, with the load behind that heat.
+// The face holds a state for 8 s after the score has left it; a heads-up names the face on show only
+// while that heat is still there, with the load behind it, and a spent burst is not named lower.
 TEST_F(AppModelTickTest, AHeatHeadsUpNamesOnlyHeatThatIsStillThere) {
     struct Case {
         const char* name;
@@ -187,9 +187,7 @@ TEST_F(AppModelTickTest, AHeatHeadsUpNamesOnlyHeatThatIsStillThere) {
     const std::string phew = "Phew. Back to chill. Thank you 😌";
     const Case cases[] = {
         {"a burst over before the sustain", {{0, 1}, {100, 7}, {0, 12}}, {}},
-        {"the load falls on the sustain's last tick",
-         {{0, 1}, {100, 13}, {0, 12}},
-         {"Heads up: 61% busy and I'm starting to sweat 😅", phew}},
+        {"the load falls on the sustain's last tick", {{0, 1}, {100, 13}, {0, 12}}, {}},
         {"steady heat",
          {{0, 1}, {95, 14}, {0, 12}},
          {"95% busy and I'm melting. Lots of little things at once 🫠", phew}},

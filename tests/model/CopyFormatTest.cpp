@@ -72,10 +72,22 @@ TEST(CopyFormatTest, ScoreAndLoadLabels) {
     EXPECT_EQ(Copy::scoreLabel(72.4), "Heat 72/100");
     EXPECT_EQ(Copy::scoreLabel(100), "Heat 100/100");
 
-    EXPECT_EQ(Copy::loadLabel(0, ThermalLevel::nominal), "CPU 0% · running cool");
-    EXPECT_EQ(Copy::loadLabel(12.5, ThermalLevel::fair), "CPU 13% · running warm");
-    EXPECT_EQ(Copy::loadLabel(2, ThermalLevel::serious), "CPU 2% · running hot");
-    EXPECT_EQ(Copy::loadLabel(99.5, ThermalLevel::critical), "CPU 100% · running very hot");
+    const struct {
+        const char* name;
+        double cpu;
+        std::optional<ThermalLevel> thermal;
+        const char* label;
+    } loads[] = {
+        {"a sensor at nominal is cool", 0, ThermalLevel::nominal, "CPU 0% · running cool"},
+        {"fair", 12.5, ThermalLevel::fair, "CPU 13% · running warm"},
+        {"serious", 2, ThermalLevel::serious, "CPU 2% · running hot"},
+        {"critical", 99.5, ThermalLevel::critical, "CPU 100% · running very hot"},
+        {"no sensor names no temperature", 99.5, std::nullopt, "CPU 100%"},
+        {"no sensor at rest", 0, std::nullopt, "CPU 0%"},
+    };
+    for (const auto& l : loads) {
+        EXPECT_EQ(Copy::loadLabel(l.cpu, l.thermal), l.label) << l.name;
+    }
 }
 
 TEST(CopyFormatTest, RestCountdownRoundsUpToWholeSeconds) {

@@ -9,6 +9,7 @@
 #include "model/SettingsStore.h"
 #include "model/StatsStore.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <memory>
 #include <string>
@@ -137,6 +138,79 @@ TEST_F(HabitsModelTest, AWonChallengeIsSpokenAndNotifiedOnlyWhenAnnounced) {
     EXPECT_TRUE(model->challengeResult());
     EXPECT_THAT(said, IsEmpty());
     EXPECT_THAT(notifier.sent, IsEmpty());
+}
+
+// The debug item's card is there to be looked at: with the evening check off, or turned off and moved
+// while it shows, it stays through the minutes' checks until it is dismissed.
+TEST_F(HabitsModelTest, AnEveningRunByHandStaysUntilDismissedWhateverTheCheck) {
+    const struct {
+        const char* name;
+        bool checkOn;
+    } cases[] = {{"check off", false}, {"check on, then off", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.remove("eveningFiredDay");
+        defaults.remove("eveningDismissedDay");
+        settings.setEndOfDayEnabled(c.checkOn);
+        make();
+        said.clear();
+        model->runEveningCheckNow();
+        ASSERT_TRUE(model->eveningSummary());
+        EXPECT_EQ(model->eveningSummary()->dayKey, "2026-03-05");
+        EXPECT_EQ(said.size(), 1u);
+
+        settings.setEndOfDayEnabled(false);
+        for (int minute = 1; minute <= 5; ++minute) {
+            model->check(now + 60 * minute);
+        }
+        settings.setEndOfDayMinute(20 * 60);
+        model->check(now + 360);
+        model->restoreEvening(now + 420);
+        EXPECT_TRUE(model->eveningSummary()) << "still on show";
+
+        model->dismissEvening();
+        EXPECT_EQ(model->eveningSummary(), std::nullopt);
+        model->check(now + 480);
+        model->restoreEvening(now + 480);
+        EXPECT_EQ(model->eveningSummary(), std::nullopt) << "dismissed, it stays away";
+        settings.setEndOfDayMinute(18 * 60 + 30);
+    }
+}
+
+// However the ledger stood, the failed challenge seeds as one: started four days ago, none of them met,
+// and so lost on its fifth day.
+TEST_F(HabitsModelTest, AFailedChallengeSeedsAsFailedWhateverWasSeededBefore) {
+    const struct {
+        const char* name;
+        std::function<void(HabitsModel&)> before;
+    } cases[] = {
+        {"an empty ledger", [](HabitsModel&) {}},
+        {"a sample week", [](HabitsModel& m) { m.seedSampleWeek(); }},
+        {"the nearly won challenge", [](HabitsModel& m) { m.seedChallengeForDebug(6, 4); }},
+        {"a break on each past day",
+         [this](HabitsModel&) {
+             for (int day = 1; day <= 6; ++day) {
+                 stats.ledger().recordBreakTaken(calendar.addingDays(-day, now), calendar);
+                 stats.ledger().recordBreakTaken(calendar.addingDays(-day, now), calendar);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stats.ledger().reset();
+        make();
+        c.before(*model);
+        said.clear();
+
+        model->seedChallengeForDebug(4, 0);
+        EXPECT_EQ(model->activeChallenge(), std::nullopt);
+        ASSERT_TRUE(model->challengeResult());
+        EXPECT_EQ(*model->challengeResult(),
+                  ChallengeResult(ChallengeKind::breakHabit, "2026-03-01", "2026-03-05", 0,
+                                  ChallengeResult::Outcome::failed));
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back().text, Copy::challengeAnnouncement(*model->challengeResult()));
+    }
 }
 
 } // namespace

@@ -34,11 +34,12 @@ public:
 
 class FakeThermalSource : public ThermalSource {
 public:
-    int thermalState() override {
+    std::optional<int> thermalState() override {
         ++reads;
         return raw;
     }
-    int raw = 0;
+    // None: no sensor.
+    std::optional<int> raw = 0;
     int reads = 0;
 };
 
@@ -64,12 +65,12 @@ struct Rig {
                           std::unique_ptr<RepeatingTimer>(thermalTimer), [this] { return now; }};
     std::vector<Sample> samples;
     std::vector<bool> health;
-    std::vector<ThermalLevel> levels;
+    std::vector<std::optional<ThermalLevel>> levels;
 
     Rig() {
         sampler.onSample = [this](double load, Date at) { samples.push_back({load, at}); };
         sampler.onHealth = [this](bool healthy) { health.push_back(healthy); };
-        sampler.onThermalChange = [this](ThermalLevel level) { levels.push_back(level); };
+        sampler.onThermalChange = [this](std::optional<ThermalLevel> level) { levels.push_back(level); };
     }
 
     void tick(std::optional<Ticks> reading) {
@@ -177,15 +178,42 @@ TEST(SystemSamplerTest, ThermalLevelIsReportedAtStartAndThenOnlyWhenItChanges) {
     rig.ticks->readings.push_back(Ticks{100, 1000});
     rig.thermal->raw = 1;
     rig.sampler.start(1);
-    EXPECT_EQ(rig.levels, std::vector<ThermalLevel>{ThermalLevel::fair});
+    EXPECT_EQ(rig.levels, std::vector<std::optional<ThermalLevel>>{ThermalLevel::fair});
 
     for (const int raw : {1, 3, 3, 2, 7, -1, 0}) {
         rig.thermal->raw = raw;
         rig.thermalTimer->fire();
     }
     // 7 and -1 are unknown and read as serious, which it already was.
-    EXPECT_EQ(rig.levels, (std::vector<ThermalLevel>{ThermalLevel::fair, ThermalLevel::critical,
-                                                     ThermalLevel::serious, ThermalLevel::nominal}));
+    EXPECT_EQ(rig.levels,
+              (std::vector<std::optional<ThermalLevel>>{ThermalLevel::fair, ThermalLevel::critical,
+                                                        ThermalLevel::serious, ThermalLevel::nominal}));
+}
+
+// No sensor is its own reading, not nominal: reported at the start, and as a change from nominal and back.
+TEST(SystemSamplerTest, NoSensorIsReportedAsNoLevel) {
+    Rig rig;
+    rig.ticks->readings.push_back(Ticks{100, 1000});
+    rig.thermal->raw = std::nullopt;
+    rig.sampler.start(1);
+    for (const std::optional<int> raw : {std::optional<int>(), std::optional(0), std::optional(0),
+                                         std::optional<int>(), std::optional<int>(), std::optional(2)}) {
+        rig.thermal->raw = raw;
+        rig.thermalTimer->fire();
+    }
+    EXPECT_EQ(rig.levels, (std::vector<std::optional<ThermalLevel>>{std::nullopt, ThermalLevel::nominal,
+                                                                    std::nullopt, ThermalLevel::serious}));
+
+    // A listener that comes after the start hears the first reading, none included.
+    Rig late;
+    late.sampler.onThermalChange = nullptr;
+    late.ticks->readings.push_back(Ticks{100, 1000});
+    late.thermal->raw = std::nullopt;
+    late.sampler.start(1);
+    late.sampler.onThermalChange = [&](std::optional<ThermalLevel> level) { late.levels.push_back(level); };
+    late.thermalTimer->fire();
+    late.thermalTimer->fire();
+    EXPECT_EQ(late.levels, (std::vector<std::optional<ThermalLevel>>{std::nullopt}));
 }
 
 TEST(SystemSamplerTest, UnknownRawThermalStatesCountAsSerious) {
@@ -205,7 +233,7 @@ TEST(SystemSamplerTest, UnknownRawThermalStatesCountAsSerious) {
         rig.ticks->readings.push_back(Ticks{100, 1000});
         rig.thermal->raw = c.raw;
         rig.sampler.start(1);
-        EXPECT_EQ(rig.levels, std::vector<ThermalLevel>{c.level}) << c.raw;
+        EXPECT_EQ(rig.levels, std::vector<std::optional<ThermalLevel>>{c.level}) << c.raw;
     }
 }
 
@@ -229,9 +257,9 @@ TEST(SystemSamplerTest, RunsOnThisMachine) {
     }
     SystemSampler sampler;
     std::vector<bool> health;
-    std::vector<ThermalLevel> levels;
+    std::vector<std::optional<ThermalLevel>> levels;
     sampler.onHealth = [&](bool healthy) { health.push_back(healthy); };
-    sampler.onThermalChange = [&](ThermalLevel level) { levels.push_back(level); };
+    sampler.onThermalChange = [&](std::optional<ThermalLevel> level) { levels.push_back(level); };
     sampler.start(1);
     sampler.stop();
     EXPECT_EQ(health, std::vector<bool>{true});

@@ -24,7 +24,8 @@ struct Entry {
 struct TreeCase {
     const char* what;
     std::vector<Entry> entries;
-    int state;
+    // None: no sensor gave a reading.
+    std::optional<int> state;
 };
 
 class TempTree {
@@ -64,8 +65,10 @@ const std::string coretemp = "class/hwmon/hwmon0/";
 
 TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
     const TreeCase cases[] = {
-        {"no sensor at all", {}, 0},
-        {"empty thermal class", {{"class/thermal", std::nullopt}, {"class/hwmon", std::nullopt}}, 0},
+        {"no sensor at all", {}, std::nullopt},
+        {"empty thermal class",
+         {{"class/thermal", std::nullopt}, {"class/hwmon", std::nullopt}},
+         std::nullopt},
         {"cool zone",
          {{zone0 + "temp", "45000"},
           {zone0 + "trip_point_0_type", "critical"},
@@ -130,7 +133,7 @@ TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
           {zone1 + "trip_point_0_type", "passive"},
           {zone1 + "trip_point_0_temp", "95000"}},
          2},
-        {"garbled zone is skipped", {{zone0 + "temp", "N/A"}}, 0},
+        {"garbled zone is skipped", {{zone0 + "temp", "N/A"}}, std::nullopt},
         {"the hottest zone wins",
          {{zone0 + "temp", "40000"},
           {zone0 + "trip_point_0_type", "critical"},
@@ -150,10 +153,10 @@ TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
         {"processor not throttled",
          {{"class/thermal/cooling_device0/type", "Processor"},
           {"class/thermal/cooling_device0/cur_state", "0"}},
-         0},
+         std::nullopt},
         {"fan running is no throttling",
          {{"class/thermal/cooling_device0/type", "Fan"}, {"class/thermal/cooling_device0/cur_state", "3"}},
-         0},
+         std::nullopt},
         {"cpu sensor near its limits",
          {{coretemp + "name", "coretemp"},
           {coretemp + "temp1_input", "91000"},
@@ -200,8 +203,8 @@ TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
          {{coretemp + "name", "nvme"},
           {coretemp + "temp1_input", "96000"},
           {coretemp + "temp1_crit", "90000"}},
-         0},
-        {"sensor without a name", {{coretemp + "temp1_input", "96000"}}, 0},
+         std::nullopt},
+        {"sensor without a name", {{coretemp + "temp1_input", "96000"}}, std::nullopt},
     };
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,21 +219,31 @@ TEST(SysfsThermalSourceTest, EstimatesTheStateFromZonesSensorsAndThrottling) {
     }
 }
 
-TEST(SysfsThermalSourceTest, ReadsNominalWithoutAnySensorAndAtRest) {
-    const std::vector<std::vector<Entry>> trees = {
-        {},
-        {{"class/thermal", std::nullopt}, {"class/hwmon/hwmon0/name", "acpitz"}},
-        {{zone0 + "temp", "45000"}},
-        {{coretemp + "name", "coretemp"}, {coretemp + "temp1_input", "50000"}},
-        {{"class/thermal/cooling_device0/type", "Processor"}, {"class/thermal/cooling_device0/cur_state", "0"}},
+TEST(SysfsThermalSourceTest, ASensorAtRestReadsNominalAndNoSensorReadsNothing) {
+    const TreeCase cases[] = {
+        {"no sysfs", {}, std::nullopt},
+        {"only other hardware",
+         {{"class/thermal", std::nullopt}, {"class/hwmon/hwmon0/name", "acpitz"}},
+         std::nullopt},
+        {"a processor running free",
+         {{"class/thermal/cooling_device0/type", "Processor"},
+          {"class/thermal/cooling_device0/cur_state", "0"}},
+         std::nullopt},
+        {"a zone that cannot be read",
+         {{zone0 + "temp", std::nullopt},
+          {zone0 + "trip_point_0_type", "passive"},
+          {zone0 + "trip_point_0_temp", "95000"}},
+         std::nullopt},
+        {"a cool zone", {{zone0 + "temp", "45000"}}, 0},
+        {"a cool processor", {{coretemp + "name", "coretemp"}, {coretemp + "temp1_input", "50000"}}, 0},
     };
-    for (std::size_t i = 0; i < trees.size(); ++i) {
+    for (const TreeCase& c : cases) {
         const TempTree tree;
-        for (const Entry& entry : trees[i]) {
+        for (const Entry& entry : c.entries) {
             tree.add(entry);
         }
         SysfsThermalSource source(tree.root());
-        EXPECT_EQ(source.thermalState(), 0) << i;
+        EXPECT_EQ(source.thermalState(), c.state) << c.what;
     }
 }
 
@@ -267,9 +280,11 @@ TEST(SysfsThermalSourceTest, ReadingsShowAtOnceNewSensorsWithinTheLayoutInterval
 }
 
 TEST(SysfsThermalSourceTest, ReadsThisMachine) {
-    const int state = SysfsThermalSource().thermalState();
-    EXPECT_GE(state, 0);
-    EXPECT_LE(state, 3);
+    // Whatever sensors this machine has, if any.
+    if (const std::optional<int> state = SysfsThermalSource().thermalState()) {
+        EXPECT_GE(*state, 0);
+        EXPECT_LE(*state, 3);
+    }
 }
 
 } // namespace
