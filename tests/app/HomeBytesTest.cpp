@@ -143,8 +143,10 @@ TEST_F(HomeBytesTest, AHomeNamedInAnyBytesIsTheFolderReadAndWritten) {
 // quits with no data folder rather than one that merely looks like it.
 TEST_F(HomeBytesTest, AHomeThatCannotBeReachedIsSaidOnceAndNothingIsWritten) {
     start();
-    ASSERT_TRUE(runUntil([&] { return output.contains("Halvrick opens as a window"); }))
-        << errors.toStdString();
+    // A sample line comes after the program has taken over the quit signals.
+    ASSERT_TRUE(runUntil([&] {
+        return output.contains("Halvrick opens as a window") && output.contains("VITALS:");
+    })) << errors.toStdString();
     quit();
     EXPECT_EQ(errors.count("cannot be reached by its exact name"), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains("HOME names a folder, " + QFile::encodeName(base.path()) + "/h\\xff\\xfeome"))
