@@ -37,6 +37,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The card says how the day went as it appears, wherever the focus is.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyLook();

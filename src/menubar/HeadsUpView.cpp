@@ -1,6 +1,7 @@
 #include "menubar/HeadsUpView.h"
 
 #include "pea/AnimatedPeaView.h"
+#include "ui/Accessibility.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@ HeadsUpView::HeadsUpView(QString message, PeaFace face, PeaStyle style, bool ani
                          std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
     setFixedWidth(cardWidth);
+    setFocusPolicy(Qt::TabFocus);
+    Accessibility::setRole(*this, QAccessible::Grouping);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(10);

@@ -354,9 +354,14 @@ void PopoverView::fitScroll() {
 }
 
 void PopoverView::refreshHeader() {
+    const bool promptArrives = layout_.header == PopoverHeader::restPrompt && restPrompt_->isHidden();
     normalHeader_->setVisible(layout_.header == PopoverHeader::normal);
     coolDown_->setVisible(layout_.header == PopoverHeader::coolDown);
     restPrompt_->setVisible(layout_.header == PopoverHeader::restPrompt);
+    if (promptArrives) {
+        // The focus on an answer has a screen reader say the question with it.
+        restPrompt_->notNowButton().setFocus(Qt::OtherFocusReason);
+    }
     nap_->setVisible(layout_.header == PopoverHeader::nap);
     if (layout_.header != PopoverHeader::normal) {
         return;

@@ -109,6 +109,11 @@ void RestPromptView::refresh() {
     pea_->setAnimating(!model_.displayOptions().reduceMotion());
     Theme::setTextIfChanged(*request_, QString::fromStdString(Copy::restPrompt(
                                            model_.rest().restInterval(), model_.settings().personality())));
+    // The card takes the focus on "Not now" where it can (the popover): a screen reader says the question
+    // with it.
+    if (notNow_->accessibleDescription() != request_->text()) {
+        notNow_->setAccessibleDescription(request_->text());
+    }
 }
 
 void RestPromptView::keyPressEvent(QKeyEvent* event) {

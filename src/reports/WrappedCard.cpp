@@ -4,6 +4,7 @@
 #include "core/PeaFace.h"
 #include "model/Copy.h"
 #include "sampling/AppIcons.h"
+#include "ui/Accessibility.h"
 #include "ui/CardLook.h"
 #include "ui/CardText.h"
 #include "ui/PlainText.h"
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace halvrick {
@@ -253,13 +256,21 @@ void paint(QPainter& painter, QSizeF area, const WrappedCardData& data) {
 WrappedCardWidget::WrappedCardWidget(WrappedCardData data, QWidget* parent)
     : QWidget(parent), data_(std::move(data)) {
     setFixedSize(WrappedCard::size.toSize());
+    // A Tab stop, so that a screen reader reads the whole card, not only the headline flat review finds.
+    setFocusPolicy(Qt::TabFocus);
+    Accessibility::setRole(*this, QAccessible::Graphic);
     setAccessibleName(WrappedCard::spokenName(data_.summary));
     setAccessibleDescription(WrappedCard::spokenDescription(data_));
 }
 
 void WrappedCardWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    QStylePainter painter(this);
     WrappedCard::paint(painter, size(), data_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 } // namespace halvrick

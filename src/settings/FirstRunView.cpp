@@ -100,9 +100,10 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(6);
     privacy->addWidget(GeneralPane::privacyLock(TextStyle::callout, body), 0, Qt::AlignTop);
-    privacy->addWidget(wrappingLabel(body, QStringLiteral("Everything stays on this computer. No accounts, no analytics."),
-                                     TextStyle::callout, Theme::Tone::secondary),
-                       1);
+    QLabel* privacyLine =
+        wrappingLabel(body, QStringLiteral("Everything stays on this computer. No accounts, no analytics."),
+                      TextStyle::callout, Theme::Tone::secondary);
+    privacy->addWidget(privacyLine, 1);
     left->addLayout(privacy);
     auto* toggles = new QVBoxLayout;
     toggles->setSpacing(8);
@@ -142,6 +143,8 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
 
     auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setAccessibleName(QStringLiteral("Welcome"));
+    // The window opens with the focus here: a screen reader says the greeting and the privacy promise then.
+    scroll->setAccessibleDescription(hello->text() + QLatin1Char(' ') + privacyLine->text());
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

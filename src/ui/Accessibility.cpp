@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
+#include <QVariant>
 #include <QWindow>
 
 namespace halvrick::Accessibility {
@@ -70,6 +71,23 @@ public:
     QAccessible::State state() const override { return {}; }
 };
 
+constexpr const char* roleProperty = "halvrickAccessibleRole";
+
+// Qt keeps an interface for the life of its object, and a widget made without a parent, then placed in a
+// window, would keep the role it had when it was first asked for: the role is read at every question.
+class PlainWidgetInterface final : public QAccessibleWidget {
+public:
+    explicit PlainWidgetInterface(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override {
+        const QVariant role = widget()->property(roleProperty);
+        if (role.isValid()) {
+            return static_cast<QAccessible::Role>(role.toInt());
+        }
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (object == QCoreApplication::instance()) {
         return new ApplicationInterface;
@@ -77,8 +95,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     // Reached only by widgets whose own classes Qt gave no interface of their own.
     if (className == QLatin1String("QWidget") && object->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(object);
-        if (widget->isWindow()) {
-            return new QAccessibleWidget(widget, QAccessible::Window);
+        if (widget->isWindow() || widget->property(roleProperty).isValid()) {
+            return new PlainWidgetInterface(widget);
         }
     }
     return nullptr;
@@ -108,6 +126,10 @@ void install() {
         return true;
     }();
     (void)installed;
+}
+
+void setRole(QWidget& widget, QAccessible::Role role) {
+    widget.setProperty(roleProperty, static_cast<int>(role));
 }
 
 QString shownText(const QWidget& root) {

@@ -1,10 +1,22 @@
 #include "ui/Announcer.h"
 
+#include "ui/Accessibility.h"
+
 #include <QAccessible>
 
 namespace halvrick {
 
+namespace {
+
+const QString notificationName = QStringLiteral("halvrick_announcement");
+
+} // namespace
+
 AccessibleAnnouncer::AccessibleAnnouncer(QWidget& widget) : widget_(&widget) {}
+
+QWidget* AccessibleAnnouncer::notificationOf(const QWidget& widget) {
+    return widget.findChild<QWidget*>(notificationName, Qt::FindDirectChildrenOnly);
+}
 
 void AccessibleAnnouncer::announce(const QString& text) {
     last_ = text;
@@ -12,8 +24,19 @@ void AccessibleAnnouncer::announce(const QString& text) {
         return;
     }
     widget_->setAccessibleDescription(text);
-    QAccessibleEvent alert(widget_.data(), QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // Kept by the widget, not by this announcer: the reader asks for its name after the event.
+    QWidget* notification = notificationOf(*widget_);
+    if (!notification) {
+        // Made on its own and placed after: an interface asked for on the way is then one whose role follows.
+        notification = new QWidget;
+        Accessibility::setRole(*notification, QAccessible::Notification);
+        notification->setObjectName(notificationName);
+        notification->setParent(widget_);
+        notification->hide();
+    }
+    notification->setAccessibleName(text);
+    QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace halvrick

@@ -13,15 +13,19 @@ public:
     virtual void announce(const QString& text) = 0;
 };
 
-// Posts an accessibility alert from a widget. Qt has no announcement of its own, so the text goes into
-// the widget's accessible description and an Alert event asks assistive tools to read it; whether it is
-// spoken is up to them. The last text is kept.
+// Speaks from a widget through a notification of its own: a hidden child that reads as a notification
+// named by the text, shown anew for each announcement. Screen readers speak a notification as it shows,
+// whatever window is active, while Qt's bridge drops alerts and readers leave the changed names of
+// windows without focus unsaid. The text also becomes the widget's description; the last one is kept.
 class AccessibleAnnouncer : public Announcer {
 public:
     explicit AccessibleAnnouncer(QWidget& widget);
 
     void announce(const QString& text) override;
     const QString& lastAnnouncement() const { return last_; }
+
+    // The notification that speaks for `widget`, once it has spoken.
+    static QWidget* notificationOf(const QWidget& widget);
 
 private:
     QPointer<QWidget> widget_;

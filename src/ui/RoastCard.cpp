@@ -3,6 +3,7 @@
 #include "core/PeaFace.h"
 #include "model/Copy.h"
 #include "sampling/AppIcons.h"
+#include "ui/Accessibility.h"
 #include "ui/CardLook.h"
 #include "ui/CardText.h"
 #include "ui/HistoryDates.h"
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -173,6 +176,9 @@ namespace halvrick {
 
 RoastCardWidget::RoastCardWidget(RoastCardData data, QWidget* parent) : QWidget(parent), data_(std::move(data)) {
     setFixedSize(RoastCard::size.toSize());
+    // A Tab stop, so that a screen reader reads the whole card, not only the headline flat review finds.
+    setFocusPolicy(Qt::TabFocus);
+    Accessibility::setRole(*this, QAccessible::Graphic);
     setAccessibleName(RoastCard::spokenName(data_));
     setAccessibleDescription(RoastCard::spokenDescription(data_));
 }
@@ -185,8 +191,13 @@ void RoastCardWidget::setData(RoastCardData data) {
 }
 
 void RoastCardWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    QStylePainter painter(this);
     RoastCard::paint(painter, size(), data_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 } // namespace halvrick

@@ -52,6 +52,27 @@ TEST_F(AccessibilityTest, WindowsAndOpenPopupsAreTheApplicationsWindows) {
     EXPECT_GE(application->indexOfChild(face(&window)), 0);
 }
 
+// A widget asked for while still on its own (named before it was placed) reads as a window only while it is
+// one; a role given to it holds wherever it is, and whenever its interface was made.
+TEST_F(AccessibilityTest, RolesFollowWhereAWidgetIs) {
+    auto* card = new QWidget;
+    card->setAccessibleName(QStringLiteral("Cooking my CPU"));
+    EXPECT_EQ(face(card)->role(), QAccessible::Window);
+    QWidget window;
+    card->setParent(&window);
+    EXPECT_EQ(face(card)->role(), QAccessible::Client);
+
+    Accessibility::setRole(*card, QAccessible::Graphic);
+    EXPECT_EQ(face(card)->role(), QAccessible::Graphic);
+    card->setParent(nullptr);
+    EXPECT_EQ(face(card)->role(), QAccessible::Graphic);
+    delete card;
+
+    auto* late = new QWidget(&window);
+    Accessibility::setRole(*late, QAccessible::Notification);
+    EXPECT_EQ(face(late)->role(), QAccessible::Notification);
+}
+
 // The walker catches what a screen reader would read without a name, and nothing that has one: a label
 // beside a field names it, and an icon button needs a name of its own.
 TEST_F(AccessibilityTest, TheWalkerFindsEveryUnnamedControl) {

@@ -1,0 +1,280 @@
+#!/bin/bash
+# The real program with the real screen reader on a private desktop: Xvfb with xfwm4 and trayer, a session
+# bus of its own with the accessibility bus and registry started here, and Orca writing what it says to its
+# debug log. Every check reads the "SPEECH OUTPUT" lines of that log: the first-run window's greeting and
+# privacy line as it opens, a heads-up bubble, a rest prompt bubble, the question on the popover's rest card,
+# the cool-down's steps, the roast card reached by Tab and, from a second start, a reminder bubble. Orca speaks into its log alone: speech-dispatcher is never started.
+# Usage: screen-reader.sh <path of the halvrick executable>
+set -u
+
+program=$(readlink -f "$1")
+launcher=/usr/libexec/at-spi-bus-launcher
+registry=/usr/libexec/at-spi2-registryd
+for tool in Xvfb xfwm4 trayer xdotool orca dbus-daemon dbus-send setsid python3 "$launcher" "$registry"; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "screen-reader: $tool is missing" >&2
+        exit 1
+    fi
+done
+# Orca refuses to start beside another of the same user's, and ending that one is not this script's to do.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "screen-reader: another Orca of this user is running: skipped" >&2
+    exit 77
+fi
+
+work=$(mktemp -d)
+pids=()
+groups=()
+cleanup() {
+    if [ -n "${app:-}" ]; then
+        kill "$app" 2>/dev/null
+    fi
+    # Orca, the accessibility bus launcher and the registry each lead a process group of their own, which
+    # holds what they started (the accessibility bus daemon).
+    for group in "${groups[@]}"; do
+        kill -- "-$group" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+orca_log="$work/orca.log"
+fail() {
+    echo "screen-reader: $*" >&2
+    if [ -f "$orca_log" ]; then
+        echo "  what Orca said:" >&2
+        spoken | sed 's/^/    /' >&2
+    fi
+    if [ -f "$work/app.log" ]; then
+        sed 's/^/  program: /' "$work/app.log" >&2
+    fi
+    exit 1
+}
+
+# Polls `condition` (a command) every 0.1 s for up to `seconds` of wall time.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# What Orca said, one utterance a line (its own line breaks made spaces), without the voice settings after
+# it; the log comes through a terminal, whose line ends hold a carriage return.
+spoken() {
+    python3 -c 'import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read().replace("\r", "")
+for m in re.finditer(r"SPEECH OUTPUT: \x27(.*?)\x27 *(?:\{[^\n]*)?$", text, re.M | re.S):
+    print(m.group(1).replace("\n", " "))' "$orca_log" 2>/dev/null
+}
+# What Orca said since `mark` (a count of utterances) was taken.
+mark() { spoken | wc -l; }
+said_since() { spoken | tail -n "+$(($1 + 1))"; }
+# Whether Orca said, since `mark` gave `from`, an utterance with every one of the given texts in it.
+said() {
+    local from=$1
+    shift
+    python3 -c 'import sys
+lines, wanted = sys.stdin.read().splitlines(), sys.argv[1:]
+sys.exit(0 if any(all(w in line for w in wanted) for line in lines) else 1)' "$@" < <(said_since "$from")
+}
+# Waits for an utterance since `from` with every one of the given texts in it.
+expect_said() {
+    local seconds=$1 what=$2
+    shift 2
+    wait_for "$seconds" said "$from" "$@" || fail "Orca did not say $what (expected: $*)"
+}
+# Waits for Orca to say anything since `from`.
+said_more() { [ "$(mark)" -gt "$from" ]; }
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+# Nothing of the machine's own desktop: a new home, no settings database, no speech server.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" GSETTINGS_BACKEND=memory
+export SPEECHD_CMD=/bin/false SPEECHD_ADDRESS="unix_socket:$work/no-speech-server"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_DIRS WAYLAND_DISPLAY XDG_SESSION_TYPE \
+    AT_SPI_BUS_ADDRESS SESSION_MANAGER
+
+dbus-daemon --config-file="$(dirname "$(readlink -f "$0")")/../support/session-bus.conf" --nofork \
+    --print-address=3 3>"$work/bus" 2>/dev/null &
+pids+=($!)
+wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+
+# The accessibility bus: the launcher starts its daemon and answers for it on the session bus.
+setsid "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+groups+=($!)
+a11y_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
+        | grep -q 'unix:'
+}
+wait_for 10 a11y_bus_up || fail "the accessibility bus did not start"
+setsid "$registry" >"$work/registry.log" 2>&1 &
+groups+=($!)
+
+# The window manager and the tray stay off the accessibility bus: only the program is read.
+NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
+pids+=($!)
+NO_AT_BRIDGE=1 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --classname trayer >/dev/null 2>&1 || fail "trayer did not start"
+
+# Orca writes its log through a buffer it never flushes, save where the file is a terminal: it runs on a
+# terminal of its own whose output is the log, so that each line is there as it is said.
+setsid script -q -f -c "echo \$\$ >'$work/orca.pid'; exec orca --user-prefs='$work/orca' --debug-file=/dev/stdout" \
+    "$orca_log" </dev/null >/dev/null 2>&1 &
+groups+=($!)
+wait_for 10 test -s "$work/orca.pid" || fail "Orca did not start"
+pids+=($(cat "$work/orca.pid"))
+wait_for 30 said 0 "Screen reader on" || fail "Orca did not say that it started"
+
+# The program on the same buses, reading accessibility on whatever the desktop says.
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HALVRICK_LOG=1 HALVRICK_DEBUG=1
+start_program() {
+    "$program" >"$work/app.log" 2>&1 &
+    app=$!
+}
+
+program_window() {
+    local w geometry
+    for w in $(xdotool search --onlyvisible --classname halvrick 2>/dev/null); do
+        # A window may be gone between the search and the question.
+        geometry=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null) || continue
+        eval "$geometry"
+        NAME=$(xdotool getwindowname "$w" 2>/dev/null)
+        if "$@"; then
+            echo "$w $X $Y $WIDTH $HEIGHT"
+            return 0
+        fi
+    done
+    return 1
+}
+is_icon() { [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; }
+is_first_run() { [ "$NAME" = Halvrick ] && [ "$WIDTH" -ge 620 ]; }
+is_popover() { [ "$WIDTH" -ge 340 ] && [ "$WIDTH" -le 344 ] && [ "$Y" -ge 24 ]; }
+popover_hidden() { ! program_window is_popover >/dev/null; }
+
+# Presses Down in an open menu until Orca says `item`, then `key` (Return, or Right for a submenu).
+choose() {
+    local item=$1 key=${2:-Return} i
+    for i in $(seq 40); do
+        from=$(mark)
+        xdotool key Down
+        wait_for 5 said_more || fail "Down in the menu said nothing on the way to \"$item\""
+        if said "$from" "$item"; then
+            from=$(mark)
+            xdotool key "$key"
+            # A submenu says its first item as it opens.
+            if [ "$key" = Right ]; then
+                wait_for 5 said_more || fail "\"$item\" opened no submenu that Orca said"
+            fi
+            return 0
+        fi
+    done
+    fail "the menu has no \"$item\" that Orca said"
+}
+click_icon() {
+    local at
+    at=$(program_window is_icon) || fail "no tray icon"
+    read -r _ x y width height <<<"$at"
+    xdotool mousemove $((x + width / 2)) $((y + height / 2)) click "$1"
+}
+# Chooses `item` in the tray menu, or in its Debug submenu with `debug` given.
+menu_item() {
+    click_icon 3
+    if [ -n "${2:-}" ]; then
+        choose Debug Right
+    fi
+    choose "$1"
+}
+
+defaults="$HOME/.config/Halvrick/defaults.json"
+
+# A new home: the first-run window opens with the focus in it, and says its greeting and privacy line; the
+# test heads-up, 1.5 s after start, is said as a notification though the first-run window is active.
+from=$(mark)
+HALVRICK_PEEK=1 start_program
+expect_said 20 "the first-run greeting" "Hi, I'm Halvrick." "Everything stays on this computer. No accounts, no analytics."
+expect_said 20 "the heads-up as a notification" "notification " "busy"
+wait_for 10 program_window is_icon >/dev/null || fail "no tray icon appeared"
+
+# "Let's go" (Return) ends the first run and opens the popover; Escape closes it.
+welcome=$(program_window is_first_run) || fail "no first-run window"
+xdotool windowactivate --sync "${welcome%% *}" key Return
+wait_for 10 program_window is_popover >/dev/null || fail "Return in the first-run window opened no popover"
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+# The machine's own load would bring heads-ups of its own at any moment: the pea is kept chill.
+menu_item "Force Chill" debug
+
+# A rest prompt, asked for at once, shows in the bubble and is said there; the popover opened on it puts the
+# focus on "Not now", said with the question.
+question="We've been at this for"
+from=$(mark)
+menu_item "Ask for a rest now" debug
+expect_said 20 "the rest prompt bubble" "notification $question"
+from=$(mark)
+click_icon 1
+wait_for 10 program_window is_popover >/dev/null || fail "clicking the icon opened no popover"
+expect_said 10 "the rest card's focused answer" "Not now push button"
+expect_said 10 "the rest card's question with its focused answer" "$question"
+
+# "Breathe instead" is the fourth answer; the cool-down it starts says its next step aloud.
+for _ in 1 2 3; do
+    from=$(mark)
+    xdotool key Tab
+    expect_said 5 "the answer Tab reached" "push button"
+done
+said "$from" "Breathe instead" || fail "the fourth answer of the rest card is not \"Breathe instead\""
+from=$(mark)
+xdotool key space
+expect_said 30 "the cool-down's next step" "notification Hold"
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+
+# The roast card: its window opens on its first control, and Tab reaches the card, read as an image by its
+# headline, then its description.
+menu_item "Roast card…"
+expect_said 10 "the roast card window" "Roast card frame"
+reached=no
+for _ in $(seq 6); do
+    from=$(mark)
+    xdotool key Tab
+    if wait_for 3 said "$from" " image."; then
+        reached=yes
+        break
+    fi
+done
+[ "$reached" = yes ] || fail "Tab never reached the roast card"
+expect_said 5 "the roast card's description" "CURRENT ROAST"
+kill "$app"
+wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
+
+# A reminder due at the next whole minute at least 5 s away, from a second start on the same home (a second
+# one a minute later stands in should the program start too slowly): its bubble is said.
+due=$(( ($(date +%s) + 5 + 59) / 60 * 60 ))
+python3 -c 'import base64, json, sys
+path, times = sys.argv[1], sys.argv[2:]
+d = json.load(open(path))
+reminders = [{"id": "6A1C2E4B-8D3F-4B7A-9C5E-1F2A3B4C5D6" + str(i), "text": "Stretch your legs",
+              "schedule": {"daily": {"hour": int(t.split(":")[0]), "minute": int(t.split(":")[1])}}, "isEnabled": True}
+             for i, t in enumerate(times)]
+d["reminders"] = {"$data": base64.b64encode(json.dumps(reminders).encode()).decode()}
+json.dump(d, open(path, "w"))' "$defaults" "$(date -d "@$due" +%-H:%-M)" "$(date -d "@$((due + 60))" +%-H:%-M)" \
+    || fail "could not add the reminders to $defaults"
+from=$(mark)
+start_program
+expect_said $((due + 60 - $(date +%s) + 15)) "the reminder bubble" "notification " "Stretch your legs"
+
+echo "screen-reader: Orca said the first-run greeting, a heads-up, a rest prompt in its bubble and on the popover's focused answer, a cool-down step, the roast card reached by Tab and a reminder"
