@@ -70,16 +70,8 @@ protected:
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
 #ifdef HALVRICK_FAKETIME_LIBRARY
         if (clock) {
-            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HALVRICK_FAKETIME_LIBRARY));
-            environment.insert(QStringLiteral("FAKETIME"),
-                               clock->toUTC().toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
-            // Timers and the save interval keep the machine's pace.
-            environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-            // A sanitized build would refuse a library loaded ahead of its runtime.
-            const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               (sanitizer.isEmpty() ? QString() : sanitizer + ':') +
-                                   QStringLiteral("verify_asan_link_order=0"));
+            testing_support::setWallClock(environment,
+                                          clock->toUTC().toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
         }
 #endif
         const QString vitals = folder() + QStringLiteral("/vitals.json");

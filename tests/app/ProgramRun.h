@@ -31,6 +31,21 @@ inline QProcessEnvironment throwawayEnvironment(const QString& home, const QStri
     return environment;
 }
 
+#ifdef HALVRICK_FAKETIME_LIBRARY
+// Starts the wall clock of a program run with `environment` at `moment` ("@yyyy-MM-dd HH:mm:ss", as
+// libfaketime reads it), in the program itself: a wrapper process would leave it behind when ended. Timers
+// keep the machine's pace.
+inline void setWallClock(QProcessEnvironment& environment, const QString& moment) {
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HALVRICK_FAKETIME_LIBRARY));
+    environment.insert(QStringLiteral("FAKETIME"), moment);
+    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // A sanitized build would refuse a library loaded ahead of its runtime.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), (sanitizer.isEmpty() ? QString() : sanitizer + ':') +
+                                                           QStringLiteral("verify_asan_link_order=0"));
+}
+#endif
+
 // Runs the real program to its end. Events of this process are handled meanwhile, so that it can answer
 // the program on the bus.
 inline ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment,

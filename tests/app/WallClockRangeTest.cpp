@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,9 +30,9 @@ std::string vitalsDays(const QString& home) {
 // nearest day that clock holds; one in range books its own day.
 TEST(WallClockRangeTest, TheProgramBooksTheNearestDayItsClockHolds) {
     fakes::testApplication();
-    if (QStandardPaths::findExecutable(QStringLiteral("faketime")).isEmpty()) {
-        GTEST_SKIP() << "faketime is not installed";
-    }
+#ifndef HALVRICK_FAKETIME_LIBRARY
+    GTEST_SKIP() << "libfaketime is not installed";
+#else
     struct Case {
         const char* clock;
         std::string day;
@@ -53,13 +52,11 @@ TEST(WallClockRangeTest, TheProgramBooksTheNearestDayItsClockHolds) {
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + runtime.filePath("no-bus"));
-        // Only the wall clock is set: Qt's timers run on the monotonic one.
-        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        testing_support::setWallClock(environment, QStringLiteral("@") + QString::fromLatin1(c.clock));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(home.path());
-        program.start(QStringLiteral("faketime"),
-                      {QString::fromLatin1(c.clock), QStringLiteral(HALVRICK_PROGRAM)});
+        program.start(QStringLiteral(HALVRICK_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(30'000)) << c.clock;
         const QDeadlineTimer deadline(60'000);
         while (vitalsDays(home.path()).empty() && program.state() == QProcess::Running &&
@@ -70,6 +67,7 @@ TEST(WallClockRangeTest, TheProgramBooksTheNearestDayItsClockHolds) {
             << c.clock << ": " << program.readAllStandardError().toStdString();
         endProcess(program);
     }
+#endif
 }
 
 } // namespace
