@@ -52,9 +52,8 @@ Json parse(std::string_view text) {
     Json result;
     BoundedReader reader(result);
     try {
-        if (!Json::sax_parse(text, &reader)) {
-            throw Error("not valid JSON");
-        }
+        // The reader throws at the first fault, so the parse has no failure left to return.
+        Json::sax_parse(text, &reader);
     } catch (const Json::exception& e) {
         throw Error(std::string("not valid JSON: ") + e.what());
     }

@@ -35,7 +35,7 @@ std::optional<std::vector<Reminder>> decodeReminders(const std::optional<QByteAr
         return reminders;
     } catch (const Error& e) {
         qCWarning(modelLog).noquote()
-            << "Could not read the stored reminders, left out until the list changes:"
+            << "Could not read the stored reminders; they stay in the file until the list changes:"
             << ModelLog::escaped(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
