@@ -1,7 +1,9 @@
 #include "core/JsonCoding.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <string>
 
 namespace halvrick::json {
 
@@ -11,14 +13,51 @@ namespace {
     throw Error("\"" + std::string(key) + "\" must be " + std::string(expected));
 }
 
+// The reader of nlohmann's own parse, refusing the document at its first array or object past maxDepth:
+// its callback parser would do the same, but costs time quadratic in the members of an object.
+class BoundedReader : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using json_sax_dom_parser::json_sax_dom_parser;
+
+    bool start_object(std::size_t members) {
+        enter();
+        return json_sax_dom_parser::start_object(members);
+    }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        enter();
+        return json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    void enter() {
+        if (++depth_ > maxDepth) {
+            throw Error("nested deeper than " + std::to_string(maxDepth) + " levels");
+        }
+    }
+
+    int depth_ = 0;
+};
+
 } // namespace
 
 Json parse(std::string_view text) {
+    Json result;
+    BoundedReader reader(result);
     try {
-        return Json::parse(text);
+        // The reader throws at the first fault, so the parse has no failure left to return.
+        Json::sax_parse(text, &reader);
     } catch (const Json::exception& e) {
         throw Error(std::string("not valid JSON: ") + e.what());
     }
+    return result;
 }
 
 const Json& object(const Json& value, std::string_view what) {

@@ -17,6 +17,12 @@ using Json = nlohmann::json;
 // Strict readers for the stored formats: a missing required key or a value of the wrong type is a
 // decoding error (halvrick::Error); unknown keys are never looked at.
 
+// How many arrays and objects may hold one another: far past any document of ours. Copying, comparing
+// and writing a document recurse once per level, so a deeper one would end the program on its stack.
+inline constexpr int maxDepth = 64;
+
+// A document nested deeper than maxDepth is an error, found on the way in: the parse stops there, so
+// a file of brackets costs no more memory than its own bytes.
 Json parse(std::string_view text);
 
 // The object itself must be a JSON object; `what` names it in the error.

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/JsonCoding.h"
 #include "core/StatsLedger.h"
+#include "model/ModelLog.h"
 
 #include <string>
 
@@ -21,7 +22,9 @@ template <typename T> std::optional<T> load(const Defaults& defaults, const std:
     try {
         return T::fromJson(
             json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size()))));
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        qCWarning(modelLog).noquote() << "Could not read the stored" << QString::fromStdString(key)
+                                      << "and left it out:" << ModelLog::escaped(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

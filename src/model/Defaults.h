@@ -73,7 +73,9 @@ private:
 
     std::optional<QString> path_;
     std::function<std::string()> dayKey_;
-    // The file as last read, with every change of this object applied.
+    // The file as last read, with every change of this object applied. Never nested past json::maxDepth:
+    // the reader refuses deeper files and a setter stores one level at most, so the copies and writes of
+    // it, which recurse once per level, stay shallow.
     json::Json values_ = json::Json::object();
     // This object's changes that are not on disk yet; nothing means the key is removed.
     std::map<std::string, std::optional<json::Json>> pending_;

@@ -101,8 +101,11 @@ LedgerFile::LoadResult LedgerFile::load(const std::function<void(const json::Jso
             decode(json::parse(
                 std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()))));
             return LoadResult::loaded;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Moved aside below: broken or not, the bytes are the user's history.
+            qCDebug(modelLog).noquote()
+                << ModelLog::escaped(path_)
+                << "does not decode:" << ModelLog::escaped(QString::fromUtf8(e.what()));
         }
     }
     pendingAside_ = dayKey;

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/JsonCoding.h"
+#include "model/ModelLog.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,8 @@ namespace {
 
 using Values = SettingsStore::Values;
 
-// Any flaw in the stored list, down to one bad reminder, drops the whole list.
+// Any flaw in the stored list, down to one bad reminder, drops the whole list; the stored bytes stay
+// until the list is next assigned.
 std::optional<std::vector<Reminder>> decodeReminders(const std::optional<QByteArray>& data) {
     if (!data) {
         return std::nullopt;
@@ -24,14 +26,17 @@ std::optional<std::vector<Reminder>> decodeReminders(const std::optional<QByteAr
         const json::Json list =
             json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
         if (!list.is_array()) {
-            return std::nullopt;
+            throw Error("not a list");
         }
         std::vector<Reminder> reminders;
         for (const json::Json& item : list) {
             reminders.push_back(Reminder::fromJson(item));
         }
         return reminders;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        qCWarning(modelLog).noquote()
+            << "Could not read the stored reminders; they stay in the file until the list changes:"
+            << ModelLog::escaped(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

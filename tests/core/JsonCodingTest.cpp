@@ -1,6 +1,7 @@
 #include "core/JsonCoding.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace halvrick {
 namespace {
@@ -63,6 +64,76 @@ TEST(JsonCodingTest, GarbageIsADecodingError) {
     EXPECT_THROW(json::parse("{\"a\": "), Error);
     EXPECT_THROW(json::parse("\xff\xfe"), Error);
     EXPECT_THROW(json::object(json::parse("[]"), "ledger"), Error);
+}
+
+// `levels` arrays, one inside the other, around `core`.
+std::string nestedArrays(int levels, const std::string& core = "0") {
+    return std::string(static_cast<std::size_t>(levels), '[') + core +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+// Objects and arrays taking turns, `levels` in all.
+std::string nestedMixed(int levels) {
+    std::string text = "0";
+    for (int level = 0; level < levels; ++level) {
+        text = level % 2 == 0 ? "[" + text + "]" : R"({"k":)" + text + "}";
+    }
+    return text;
+}
+
+// Why `text` was refused; empty when it was read.
+std::string refusal(const std::string& text) {
+    try {
+        json::parse(text);
+        return {};
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
+struct DepthCase {
+    const char* name;
+    std::string text;
+    bool fits;
+};
+
+TEST(JsonCodingTest, DocumentsNestedPastTheBoundAreErrors) {
+    std::string wide = "{";
+    for (int key = 0; key < 100; ++key) {
+        // Two digits each, so that the keys read back in the order they were written.
+        wide += (key == 0 ? "\"" : ",\"") + std::string(key < 10 ? "0" : "") + std::to_string(key) +
+                "\":" + nestedArrays(json::maxDepth - 1);
+    }
+    wide += "}";
+    const DepthCase cases[] = {
+        {"SixtyThreeArrays", nestedArrays(63), true},
+        {"SixtyFourArrays", nestedArrays(64), true},
+        {"SixtyFiveArrays", nestedArrays(65), false},
+        {"SixtyFourMixed", nestedMixed(64), true},
+        {"SixtyFiveMixed", nestedMixed(65), false},
+        {"AMillionArrays", nestedArrays(1'000'000), false},
+        // Depth is what holds what, not how many containers there are.
+        {"ManySiblingsEachAtTheBound", wide, true},
+        {"BracketsInStringsAndKeys",
+         nestedArrays(63, R"({"[[[[{{{{":"]]]]}}}}\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"),
+         true},
+        {"BracketsInStringsBesideOneLevelTooMany", nestedArrays(65, R"("]]]]]]]]]]]]]]]]]]]")"), false},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string refused = refusal(c.text);
+        EXPECT_EQ(refused, c.fits ? "" : "nested deeper than 64 levels");
+        if (refused.empty()) {
+            EXPECT_EQ(json::parse(c.text).dump(), c.text) << "read whole";
+        }
+    }
+}
+
+// A ledger padded with brackets up to the read limit, never closed: refused for its depth, so the parse
+// stopped at the 65th bracket rather than reading to the end, where it would fail on the syntax.
+TEST(JsonCodingTest, AFileOfBracketsIsRefusedForItsDepth) {
+    EXPECT_EQ(refusal(R"({"days": {}, "pad": )" + std::string(50'000'000, '[')),
+              "nested deeper than 64 levels");
 }
 
 } // namespace

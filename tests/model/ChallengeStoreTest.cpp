@@ -115,6 +115,10 @@ TEST_F(ChallengeStoreTest, AnUnreadableValueLoadsAsAbsentAndStaysUntilTheNextSav
         {"JSONNotData", parseBytes(QByteArray::fromStdString(validActive))},
         {"Text", validActive},
         {"NotBase64", json::Json{{"$data", "%%%"}}},
+        // Valid but for a key no reader looks at, nested past the bound.
+        {"NestedAMillionLevels",
+         data(R"({"kind": "chillWeek", "startedDay": "2026-03-02", "startedAt": 794131200, "pad": )" +
+              std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}")},
     };
     for (const auto& [name, stored] : cases) {
         const json::Json file{

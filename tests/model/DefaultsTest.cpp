@@ -199,9 +199,13 @@ TEST_P(DefaultsBrokenFileTest, IsMovedAsideAndNeverOverwritten) {
     const QByteArray broken = GetParam().bytes();
     writeBytes(path, broken);
 
+    CapturedWarnings log;
     Defaults defaults = open(path);
     EXPECT_EQ(typesOf(defaults, "restEnabled"), "");
+    EXPECT_EQ(typesOf(defaults, "hasCompletedFirstRun"), "");
     EXPECT_EQ(readBytes(path + ".unreadable-2026-03-05"), broken);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains("moved it aside")) << log.lines[0].toStdString();
 
     defaults.setBool("restEnabled", false);
     EXPECT_EQ(decodeFile(path), (json::Json{{"restEnabled", false}}));
@@ -215,8 +219,27 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{"Garbage", garbageBytes},
                     BrokenFile{"NotAnObject", [] { return QByteArray(R"(["restEnabled", false])"); }},
                     BrokenFile{"EmptyFile", [] { return QByteArray(); }},
-                    BrokenFile{"Zeros", [] { return QByteArray(512, '\0'); }}),
+                    BrokenFile{"Zeros", [] { return QByteArray(512, '\0'); }},
+                    // Copying or writing it would take a stack frame per level.
+                    BrokenFile{"NestedAMillionLevels",
+                               [] {
+                                   return R"({"hasCompletedFirstRun": true, "pad": )" +
+                                          QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']') + "}";
+                               }}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
+
+TEST(DefaultsTest, AValueNestedAsDeepAsTheReaderAllowsSurvivesChangesWhole) {
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/defaults.json";
+    // The file itself is the outermost level.
+    const std::string deep = std::string(json::maxDepth - 1, '[') + std::string(json::maxDepth - 1, ']');
+    writeBytes(path, QByteArray::fromStdString(R"({"pad": )" + deep + "}"));
+
+    Defaults defaults = open(path);
+    defaults.setBool("restEnabled", false);
+    EXPECT_EQ(filesSetAside(tmp.path()), QStringList());
+    EXPECT_EQ(readBytes(path), QByteArray::fromStdString(R"({"pad":)" + deep + R"(,"restEnabled":false})"));
+}
 
 TEST(DefaultsTest, ABrokenFileThatCannotBeMovedAsideBlocksEveryWrite) {
     QTemporaryDir tmp;

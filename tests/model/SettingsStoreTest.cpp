@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -280,6 +281,27 @@ TEST_F(SettingsStoreTest, AnUnreadableReminderListReadsAsEmpty) {
         Defaults defaults(path, today);
         EXPECT_EQ(SettingsStore(defaults).reminders().size(), count) << stored;
     }
+}
+
+// A list that would read but for a key nested a million levels deep: left out with one warning, and kept
+// as it was stored while other settings change.
+TEST_F(SettingsStoreTest, AReminderListNestedPastTheBoundIsLeftOutAndKeptAsStored) {
+    const std::string list = R"([{"id": "00000000-0000-0000-0000-000000000001", "text": "Stretch",
+                                  "schedule": {"every": {"minutes": 30}}, "isEnabled": true, "pad": )" +
+                             std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}]";
+    const json::Json stored{{"$data", QByteArray::fromStdString(list).toBase64().toStdString()}};
+    writeBytes(path, QByteArray::fromStdString(json::Json{{"reminders", stored}}.dump()));
+
+    CapturedWarnings log;
+    Defaults defaults(path, today);
+    SettingsStore store(defaults);
+    EXPECT_EQ(store.reminders(), std::vector<Reminder>{});
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains("nested deeper than 64 levels")) << log.lines[0].toStdString();
+
+    store.setRestEnabled(false);
+    EXPECT_EQ(decodeFile(path), (json::Json{{"reminders", stored}, {"restEnabled", false}}));
+    EXPECT_EQ(filesSetAside(QFileInfo(path).path()), QStringList());
 }
 
 TEST_F(SettingsStoreTest, EachAssignmentAnnouncesThenWritesItsOwnKeyAlone) {

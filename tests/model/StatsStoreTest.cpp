@@ -384,7 +384,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LossCase{"WrongTypeInOneField", [] { return readBytes(fixtures + "/wrong-type.json"); }},
                     LossCase{"EmptyObject", [] { return QByteArray("{}"); }},
                     LossCase{"EmptyFile", [] { return QByteArray(); }},
-                    LossCase{"Zeros", [] { return QByteArray(512, '\0'); }}),
+                    LossCase{"Zeros", [] { return QByteArray(512, '\0'); }},
+                    // Within the read limit, and the whole tree of it would take gigabytes.
+                    LossCase{"BracketsUpToTheReadLimit",
+                             [] { return R"({"days": {}, "pad": )" + QByteArray(50'000'000, '['); }}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 TEST(StatsStoreTest, ASecondBrokenFileTheSameDayGetsItsOwnName) {
