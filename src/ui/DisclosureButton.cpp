@@ -1,19 +1,20 @@
 #include "ui/DisclosureButton.h"
 
+#include "ui/PressableButtonInterface.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 namespace halvrick {
 
 namespace {
 
-class DisclosureInterface final : public QAccessibleWidget {
+class DisclosureInterface final : public PressableButtonInterface {
 public:
     explicit DisclosureInterface(DisclosureButton* button)
-        : QAccessibleWidget(button, QAccessible::PushButton) {}
+        : PressableButtonInterface(button, QAccessible::PushButton) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = PressableButtonInterface::state();
         state.expandable = true;
         state.expanded = button().isExpanded();
         state.collapsed = !button().isExpanded();
@@ -21,23 +22,11 @@ public:
     }
     // The title the button shows, unless it was given a name of its own.
     QString text(QAccessible::Text kind) const override {
-        const QString text = QAccessibleWidget::text(kind);
+        const QString text = PressableButtonInterface::text(kind);
         if (kind == QAccessible::Name && text.isEmpty()) {
             return button().text();
         }
         return text;
-    }
-    QStringList actionNames() const override {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (button().isEnabled()) {
-                button().click();
-            }
-            return;
-        }
-        QAccessibleWidget::doAction(action);
     }
 
 private:

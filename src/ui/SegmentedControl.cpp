@@ -1,7 +1,8 @@
 #include "ui/SegmentedControl.h"
 
+#include "ui/PressableButtonInterface.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -10,31 +11,17 @@ namespace halvrick {
 
 namespace {
 
-class SegmentInterface final : public QAccessibleWidget {
+class SegmentInterface final : public PressableButtonInterface {
 public:
-    explicit SegmentInterface(SegmentButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+    explicit SegmentInterface(SegmentButton* button)
+        : PressableButtonInterface(button, QAccessible::RadioButton) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = PressableButtonInterface::state();
         state.checkable = true;
         state.checked = button().isChecked();
         return state;
     }
-    QStringList actionNames() const override {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (button().isEnabled()) {
-                button().click();
-            }
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-private:
-    QAbstractButton& button() const { return *static_cast<QAbstractButton*>(widget()); }
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
