@@ -2,8 +2,10 @@
 # The real program with the real screen reader on a private desktop: Xvfb with xfwm4 and trayer, a session
 # bus of its own with the accessibility bus and registry started here, and Orca writing what it says to its
 # debug log. Every check reads the "SPEECH OUTPUT" lines of that log: the first-run window's greeting and
-# privacy line as it opens, a heads-up bubble, a rest prompt bubble, the question on the popover's rest card,
-# the cool-down's steps, the roast card reached by Tab and, from a second start, a reminder bubble. Orca speaks into its log alone: speech-dispatcher is never started.
+# privacy line as it opens, a heads-up bubble, the evening card as it takes the popover's slot, the end of a
+# break ended on the nap card, a rest prompt bubble, the question on the popover's rest card, the cool-down's
+# steps, the roast card reached by Tab and, from a second start, a reminder bubble. Orca speaks into its log
+# alone: speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -218,9 +220,60 @@ wait_for 10 popover_hidden || fail "Escape did not close the popover"
 # The machine's own load would bring heads-ups of its own at any moment: the pea is kept chill.
 menu_item "Force Chill" debug
 
+# The evening check run by hand opens the popover on its heads-up; the evening card takes the slot once the
+# heads-up's time is up, and says the day as it appears.
+from=$(mark)
+menu_item "Run the evening check now" debug
+wait_for 10 program_window is_popover >/dev/null || fail "the evening check opened no popover"
+expect_said 60 "the evening card" "notification " " break" " did "
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+
+# A break taken from the rest card and ended by hand says that it ended.
+question="We've been at this for"
+from=$(mark)
+menu_item "Ask for a rest now" debug
+expect_said 20 "the rest prompt bubble" "notification $question"
+from=$(mark)
+click_icon 1
+wait_for 10 program_window is_popover >/dev/null || fail "clicking the icon opened no popover"
+expect_said 10 "the rest card's focused answer" "Not now push button"
+for _ in 1 2; do
+    from=$(mark)
+    xdotool key Tab
+    expect_said 5 "the answer Tab reached" "push button"
+done
+said "$from" "Let's rest" || fail "the third answer of the rest card is not \"Let's rest\""
+xdotool key space
+wait_for 10 popover_hidden || fail "the popover stayed open on \"Let's rest\""
+# A click just after the popover closed is taken for the one that closed it: clicked again until it opens.
+opened=no
+for _ in 1 2 3 4 5; do
+    click_icon 1
+    if wait_for 2 program_window is_popover >/dev/null; then
+        opened=yes
+        break
+    fi
+done
+[ "$opened" = yes ] || fail "clicking the icon opened no popover on the break"
+reached=no
+for _ in $(seq 6); do
+    from=$(mark)
+    xdotool key Tab
+    if wait_for 3 said "$from" "End break push button"; then
+        reached=yes
+        break
+    fi
+done
+[ "$reached" = yes ] || fail "Tab never reached the nap card's \"End break\""
+from=$(mark)
+xdotool key space
+expect_said 10 "the end of the break" "Break ended."
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+
 # A rest prompt, asked for at once, shows in the bubble and is said there; the popover opened on it puts the
 # focus on "Not now", said with the question.
-question="We've been at this for"
 from=$(mark)
 menu_item "Ask for a rest now" debug
 expect_said 20 "the rest prompt bubble" "notification $question"
@@ -277,4 +330,4 @@ from=$(mark)
 start_program
 expect_said $((due + 60 - $(date +%s) + 15)) "the reminder bubble" "notification " "Stretch your legs"
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, a rest prompt in its bubble and on the popover's focused answer, a cool-down step, the roast card reached by Tab and a reminder"
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down step, the roast card reached by Tab and a reminder"
