@@ -37,6 +37,7 @@ ArtworkLabView::ArtworkLabView(Exporter exporter, FolderChooser folder, Reveal r
     // Options in the order of the tab numbers.
     tabs_ = new SegmentedControl({QStringLiteral("Editor"), QStringLiteral("Grid")}, this);
     tabs_->setFixedWidth(tabSwitchWidth);
+    tabs_->setAccessibleName(QStringLiteral("View"));
     header->addWidget(tabs_);
     header->addStretch(1);
     // The folder's path is the user's: shown as plain text, one line, cut at the end.

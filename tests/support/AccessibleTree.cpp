@@ -56,6 +56,11 @@ void walk(QAccessibleInterface& face, const QString& path, int depth, QStringLis
         if (control && child->text(QAccessible::Name).trimmed().isEmpty()) {
             found.append(describe(*child, childPath));
         }
+        // A radio button says which choice it is only with its group's name.
+        if (child->role() == QAccessible::RadioButton && face.role() == QAccessible::Grouping &&
+            face.text(QAccessible::Name).trimmed().isEmpty()) {
+            found.append(describe(face, path) + QStringLiteral(": a group of choices with no name"));
+        }
         walk(*child, childPath, depth + 1, found);
     }
 }
