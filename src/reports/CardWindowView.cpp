@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "ui/CardExport.h"
 #include "ui/CardFiles.h"
+#include "ui/CardLook.h"
 #include "ui/ShareButton.h"
 #include "ui/Theme.h"
 
@@ -17,23 +18,21 @@ namespace halvrick {
 
 namespace {
 
-constexpr QSizeF cardSize{600, 600};
-constexpr qreal cardScale = 2;
-constexpr int cornerRadius = 16;
 // Below this the card's smallest text stops being legible.
 constexpr int minimumCardSide = 200;
 
-// The card's rounded corners on screen, scaled with the card; the PNG keeps its square ones.
+// The card's rounded corners on screen, scaled with the card.
 QRegion roundedMask(QSize size) {
     QPainterPath path;
-    const qreal radius = cornerRadius * size.width() / cardSize.width();
+    const qreal radius = CardLook::screenCornerRadius * size.width() / CardLook::size.width();
     path.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
 } // namespace
 
-CardWindowView::CardWindowView(QWidget* card, ExportCard exportCard, SavePathChooser& chooser, QWidget* parent)
+CardWindowView::CardWindowView(QWidget* card, ExportCard exportCard, SavePathChooser& chooser,
+                               QWidget* parent)
     : QWidget(parent), card_(card), exportCard_(std::move(exportCard)), chooser_(chooser) {
     auto* frame = new QWidget(this);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -51,7 +50,8 @@ CardWindowView::CardWindowView(QWidget* card, ExportCard exportCard, SavePathCho
     save_ = new QPushButton(QStringLiteral("Save PNG…"), this);
     save_->setAutoDefault(false);
     connect(save_, &QPushButton::clicked, this, &CardWindowView::save);
-    share_ = new ShareButton(QStringLiteral("Share…"), [this] { return exportFile(); }, this);
+    share_ = new ShareButton(
+        QStringLiteral("Share…"), [this] { return exportFile(); }, this);
     share_->setFixedSize(90, 28);
 
     auto* row = new QHBoxLayout;
@@ -73,7 +73,7 @@ std::optional<QString> CardWindowView::writeCard(const CardPainter& paint, const
         return std::nullopt;
     }
     try {
-        PngExport::writePNG(paint, cardSize, cardScale, *path);
+        PngExport::writePNG(paint, CardLook::size, CardLook::scale, *path);
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -82,8 +82,8 @@ std::optional<QString> CardWindowView::writeCard(const CardPainter& paint, const
 
 void CardWindowView::fitCard(QSize room) {
     const QSize chrome = sizeHint() - card_->size();
-    const int side = std::min(
-        {static_cast<int>(cardSize.width()), room.width() - chrome.width(), room.height() - chrome.height()});
+    const int side = std::min({static_cast<int>(CardLook::size.width()), room.width() - chrome.width(),
+                               room.height() - chrome.height()});
     card_->setFixedSize(QSize(side, side).expandedTo(QSize(minimumCardSide, minimumCardSide)));
     card_->setMask(roundedMask(card_->size()));
 }
@@ -113,6 +113,8 @@ void CardWindowView::save() {
     }
 }
 
-void CardWindowView::setMessage(const char* text) { message_->setText(QString::fromUtf8(text)); }
+void CardWindowView::setMessage(const char* text) {
+    message_->setText(QString::fromUtf8(text));
+}
 
 } // namespace halvrick

@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <algorithm>
 
 namespace halvrick {
@@ -264,13 +262,9 @@ WrappedCardWidget::WrappedCardWidget(WrappedCardData data, QWidget* parent)
 }
 
 void WrappedCardWidget::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
+    QPainter painter(this);
     WrappedCard::paint(painter, size(), data_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    CardLook::paintFocusFrame(painter, *this);
 }
 
 } // namespace halvrick

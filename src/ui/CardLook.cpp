@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QWidget>
 
 namespace halvrick::CardLook {
 
@@ -79,15 +81,33 @@ void paintPea(QPainter& painter, const QRectF& area, const PeaFace& face) {
 }
 
 qreal paintSignature(QPainter& painter, const QRectF& footer, qreal peaSide, qreal gap, const QFont& font) {
-    paintPea(painter, QRectF(footer.left(), footer.center().y() - peaSide / 2, peaSide, peaSide), PeaFace::mark());
+    paintPea(painter, QRectF(footer.left(), footer.center().y() - peaSide / 2, peaSide, peaSide),
+             PeaFace::mark());
     const QString name = QStringLiteral("Halvrick");
     const qreal left = footer.left() + peaSide + gap;
     const qreal width = QFontMetricsF(font).horizontalAdvance(name);
     painter.save();
     painter.setFont(font);
-    painter.drawText(QRectF(left, footer.top(), width + 1, footer.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(QRectF(left, footer.top(), width + 1, footer.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     name);
     painter.restore();
     return left + width;
+}
+
+void paintFocusFrame(QPainter& painter, const QWidget& card) {
+    if (!card.hasFocus()) {
+        return;
+    }
+    constexpr qreal width = 3;
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(card.palette().color(QPalette::Highlight), width));
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = screenCornerRadius * card.width() / size.width();
+    const qreal inset = width / 2;
+    painter.drawRoundedRect(QRectF(card.rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
 }
 
 } // namespace halvrick::CardLook

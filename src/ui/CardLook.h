@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
 
 namespace halvrick {
 
@@ -20,6 +21,8 @@ namespace CardLook {
 inline constexpr QSizeF size{600, 600};
 inline constexpr qreal scale = 2;
 inline constexpr qreal padding = 34;
+// The corners a card is cut to on screen, at its own size; the PNG keeps its square ones.
+inline constexpr qreal screenCornerRadius = 16;
 
 // A value text over its label.
 using Stat = std::pair<QString, QString>;
@@ -36,6 +39,9 @@ void paintPea(QPainter& painter, const QRectF& area, const PeaFace& face);
 // The footer's signature at the left of `footer`: the little blushing pea, `peaSide` square, then
 // "Halvrick" `gap` after it in `font`, in the painter's pen. Returns where the name ends.
 qreal paintSignature(QPainter& painter, const QRectF& footer, qreal peaSide, qreal gap, const QFont& font);
+// On screen only: a frame in the highlight colour inside a card's widget, along its cut corners, while the
+// widget has the keyboard focus.
+void paintFocusFrame(QPainter& painter, const QWidget& card);
 
 } // namespace CardLook
 

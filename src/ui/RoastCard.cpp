@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -191,13 +189,9 @@ void RoastCardWidget::setData(RoastCardData data) {
 }
 
 void RoastCardWidget::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
+    QPainter painter(this);
     RoastCard::paint(painter, size(), data_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    CardLook::paintFocusFrame(painter, *this);
 }
 
 } // namespace halvrick

@@ -10,6 +10,7 @@
 #include "ui/RoastCard.h"
 #include "ui/ShareButton.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -231,6 +232,27 @@ TEST_F(RoastWindowTest, TheWindowAndTheCardAreReadable) {
         EXPECT_FALSE(text.contains(QChar(0x202E))) << text.toStdString();
     }
     EXPECT_FALSE(name.contains(QLatin1Char('\n')));
+}
+
+// Tab stops at the card, and a frame in the highlight colour shows that it holds the focus.
+TEST_F(RoastWindowTest, TheCardShowsWhenItHasTheKeyboardFocus) {
+    makeController(std::nullopt);
+    blame(app("Browser"));
+    controller->show();
+    QWidget* window = controller->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QWidget& card = controller->view()->card();
+    EXPECT_TRUE(card.focusPolicy() & Qt::TabFocus);
+    const QColor highlight = card.palette().color(QPalette::Highlight);
+    const QPoint edge(card.width() / 2, 1);
+
+    controller->view()->saveButton().setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(card.hasFocus());
+    EXPECT_NE(card.grab().toImage().pixelColor(edge), highlight);
+    card.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card.hasFocus());
+    EXPECT_EQ(card.grab().toImage().pixelColor(edge), highlight);
 }
 } // namespace
 } // namespace halvrick
