@@ -45,15 +45,7 @@ fail() {
     exit 1
 }
 
-# Polls `condition` (a command) every 0.1 s for up to `seconds` of wall time, however long it takes to run.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    while ! "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/../support/desktop.sh"
 
 # Without a display server the program says in one line that it needs a graphical session and exits 1,
 # never through SIGABRT: once with DISPLAY naming a server that is not there, once with no display at all.
@@ -74,10 +66,8 @@ for display in ":$nowhere" ""; do
         || fail "with DISPLAY '$display' and no server the program said: $(cat "$work/nodisplay/out")"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work/display"
+export DISPLAY=$xvfb_display
 
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 pids+=($!)
@@ -136,20 +126,6 @@ start_program() {
     app=$(cat "$work/app.pid")
 }
 
-# The first visible window of the program whose geometry ($X $Y $WIDTH $HEIGHT) and name ($NAME) pass
-# the test given; prints "<window> <x> <y> <width> <height>". Usage: program_window <test command>
-program_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname halvrick 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        NAME=$(xdotool getwindowname "$w" 2>/dev/null)
-        if "$@"; then
-            echo "$w $X $Y $WIDTH $HEIGHT"
-            return 0
-        fi
-    done
-    return 1
-}
 
 stats_decodes() {
     python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert isinstance(d.get("days"), dict)' "$stats"
@@ -455,12 +431,10 @@ cpu_on_disk() {
 d = json.load(open(sys.argv[1]))
 print(sum(a["cpuSeconds"] for day in d["days"].values() for a in day["apps"].values()))' "$stats"
 }
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display2" 2>/dev/null &
-server=$!
-pids+=($server)
-wait_for 10 test -s "$work/display2" || fail "the second Xvfb did not start"
+start_xvfb "$work/display2"
+server=$xvfb
 rm -f "$stats"
-start_program " on the second server" ":$(head -n1 "$work/display2")"
+start_program " on the second server" "$xvfb_display"
 wait_for 30 test -s "$stats" || fail "the program on the second server never saved"
 before=$(cpu_on_disk) || fail "stats.json does not decode"
 sh -c 'while :; do :; done' &

@@ -57,15 +57,7 @@ fail() {
     exit 1
 }
 
-# Polls `condition` (a command) every 0.1 s for up to `seconds` of wall time.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    while ! "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$(readlink -f "$0")")/../support/desktop.sh"
 
 # What Orca said, one utterance a line (its own line breaks made spaces), without the voice settings after
 # it; the log comes through a terminal, whose line ends hold a carriage return.
@@ -94,11 +86,19 @@ expect_said() {
 }
 # Waits for Orca to say anything since `from`.
 said_more() { [ "$(mark)" -gt "$from" ]; }
+# Presses Tab, at most six times, until Orca says `text`; `from` is then the mark before that Tab.
+# Usage: tab_until <what the failure calls the target> <text>
+tab_until() {
+    for _ in $(seq 6); do
+        from=$(mark)
+        xdotool key Tab
+        wait_for 3 said "$from" "$2" && return 0
+    done
+    fail "Tab never reached $1"
+}
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work/display"
+export DISPLAY=$xvfb_display
 
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
@@ -148,20 +148,6 @@ start_program() {
     app=$!
 }
 
-program_window() {
-    local w geometry
-    for w in $(xdotool search --onlyvisible --classname halvrick 2>/dev/null); do
-        # A window may be gone between the search and the question.
-        geometry=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null) || continue
-        eval "$geometry"
-        NAME=$(xdotool getwindowname "$w" 2>/dev/null)
-        if "$@"; then
-            echo "$w $X $Y $WIDTH $HEIGHT"
-            return 0
-        fi
-    done
-    return 1
-}
 is_icon() { [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; }
 is_first_run() { [ "$NAME" = Halvrick ] && [ "$WIDTH" -ge 620 ]; }
 is_popover() { [ "$WIDTH" -ge 340 ] && [ "$WIDTH" -le 344 ] && [ "$Y" -ge 24 ]; }
@@ -256,16 +242,7 @@ for _ in 1 2 3 4 5; do
     fi
 done
 [ "$opened" = yes ] || fail "clicking the icon opened no popover on the break"
-reached=no
-for _ in $(seq 6); do
-    from=$(mark)
-    xdotool key Tab
-    if wait_for 3 said "$from" "End break push button"; then
-        reached=yes
-        break
-    fi
-done
-[ "$reached" = yes ] || fail "Tab never reached the nap card's \"End break\""
+tab_until "the nap card's \"End break\"" "End break push button"
 from=$(mark)
 xdotool key space
 expect_said 10 "the end of the break" "Break ended."
@@ -300,16 +277,7 @@ wait_for 10 popover_hidden || fail "Escape did not close the popover"
 # headline, then its description.
 menu_item "Roast card…"
 expect_said 10 "the roast card window" "Roast card frame"
-reached=no
-for _ in $(seq 6); do
-    from=$(mark)
-    xdotool key Tab
-    if wait_for 3 said "$from" " image."; then
-        reached=yes
-        break
-    fi
-done
-[ "$reached" = yes ] || fail "Tab never reached the roast card"
+tab_until "the roast card" " image."
 expect_said 5 "the roast card's description" "CURRENT ROAST"
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
