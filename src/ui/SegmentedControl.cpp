@@ -64,7 +64,13 @@ SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent)
     if (!labels.isEmpty()) {
         group_->button(0)->setChecked(true);
     }
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit currentChanged(id); });
+    // The option that becomes checked is the choice, however it was checked (a click, an arrow key, a
+    // reader's action); a click on the option already chosen changes nothing and says nothing.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            emit currentChanged(id);
+        }
+    });
 }
 
 int SegmentedControl::currentIndex() const {

@@ -32,6 +32,7 @@ public:
     int count() const;
 
 signals:
+    // The user chose another option.
     void currentChanged(int index);
 
 private:
