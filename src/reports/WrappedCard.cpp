@@ -67,6 +67,22 @@ void drawTile(QPainter& painter, const QRectF& tile, const QString& value, const
                        Qt::AlignLeft | Qt::AlignVCenter, labelFont(), label, 0.8);
 }
 
+// Under a minute of heat the headline is a sentence of its own; otherwise it is a duration that its
+// line goes on from ("3 h spent sweating…").
+bool coolWeek(const WrappedSummary& summary) {
+    return summary.hotSeconds < 60;
+}
+
+// A tile's figure and its caption, said as the two lines they are on the card: "None. Breaks needed
+// this week".
+QString spokenTile(const QString& value, const QString& label) {
+    QString caption = label;
+    if (!caption.isEmpty()) {
+        caption[0] = caption[0].toUpper();
+    }
+    return value + QStringLiteral(". ") + caption;
+}
+
 // Breaks taken counts the ones taken unasked too, so it can pass the prompts: then it is no part of
 // them, and the tile says it went beyond them.
 bool beyondTheAsks(const WrappedSummary& summary) {
@@ -84,14 +100,14 @@ WrappedCardData WrappedCardData::of(const WrappedSummary& summary, const Calenda
 namespace WrappedCard {
 
 QString title(const WrappedSummary& summary) {
-    if (summary.hotSeconds < 60) {
+    if (coolWeek(summary)) {
         return QStringLiteral("Cool all week");
     }
     return QString::fromStdString(Copy::duration(summary.hotSeconds));
 }
 
 QString subtitle(const WrappedSummary& summary) {
-    if (summary.hotSeconds < 60) {
+    if (coolWeek(summary)) {
         return QStringLiteral("I barely broke a sweat. Love this for us.");
     }
     QString text = QStringLiteral("spent sweating or melting this week");
@@ -159,7 +175,10 @@ Layout layout(const WrappedSummary& summary) {
     return result;
 }
 
-QString spokenName(const WrappedSummary& summary) { return title(summary) + QLatin1Char(' ') + subtitle(summary); }
+QString spokenName(const WrappedSummary& summary) {
+    return title(summary) + (coolWeek(summary) ? QStringLiteral(". ") : QStringLiteral(" ")) +
+           subtitle(summary);
+}
 
 QString spokenDescription(const WrappedCardData& data) {
     const WrappedSummary& summary = data.summary;
@@ -170,9 +189,9 @@ QString spokenDescription(const WrappedCardData& data) {
     for (const WrappedSummary::Culprit& culprit : summary.culprits) {
         lines.append(culpritLine(culprit));
     }
-    lines.append(breaksValue(summary) + QLatin1Char(' ') + breaksLabel(summary));
-    lines.append(QString::fromStdString(Copy::duration(summary.longestStretchSeconds)) + QLatin1Char(' ') +
-                 stretchLabel());
+    lines.append(spokenTile(breaksValue(summary), breaksLabel(summary)));
+    lines.append(
+        spokenTile(QString::fromStdString(Copy::duration(summary.longestStretchSeconds)), stretchLabel()));
     lines.append(privacyNote());
     return lines.join(QLatin1Char('\n'));
 }

@@ -166,7 +166,43 @@ TEST_F(WrappedWindowTest, TheWindowAndTheCardAreReadable) {
     }
     for (const QString& part : {card->data().range, WrappedCard::breaksLabel(summary),
                                 QStringLiteral("longest stretch without a break")}) {
-        EXPECT_TRUE(description.contains(part)) << description.toStdString();
+        EXPECT_TRUE(description.contains(part, Qt::CaseInsensitive)) << description.toStdString();
+    }
+}
+
+// The card is spoken with the pauses it shows: a headline that is a sentence of its own ends before its
+// line, while a duration runs on into the line that completes it; a tile's figure and its caption, two
+// lines on the card, are two sentences, in the card's words.
+TEST(WrappedCardTest, TheCardIsSpokenWithTheBreaksItShows) {
+    ASSERT_TRUE(qtTestAppReady());
+    struct Case {
+        const char* name;
+        WrappedSummary summary;
+        const char* spokenName;
+        const char* breaksTile;
+        const char* stretchTile;
+    };
+    StatsTotals stretched;
+    stretched.longestStretchSeconds = 182 * 60;
+    const std::vector<Case> cases{
+        {"Empty", week(0, 0), "Cool all week. I barely broke a sweat. Love this for us.",
+         "None. Breaks needed this week", "0 min. Longest stretch without a break"},
+        {"AMinuteOfSweat", week(60, 0, {}, 3, 0), "1 min spent sweating or melting this week",
+         "0 of 3. Breaks taken, of the ones I asked for", "0 min. Longest stretch without a break"},
+        {"Meltdown", week(0, 60, {}, 3, 5),
+         "1 min spent sweating or melting this week, 1 min of it in full meltdown",
+         "5. Breaks taken, more than I asked for", "0 min. Longest stretch without a break"},
+        {"LongStretch", WrappedSummary(stretched, berlin().date(2026, 3, 9, 18), berlin()),
+         "Cool all week. I barely broke a sweat. Love this for us.", "None. Breaks needed this week",
+         "3 h 2 min. Longest stretch without a break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WrappedCard::spokenName(c.summary).toStdString(), c.spokenName);
+        const QStringList lines =
+            WrappedCard::spokenDescription(WrappedCardData::of(c.summary, berlin(), {})).split(u'\n');
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.breaksTile))) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.stretchTile))) << lines.join(u'|').toStdString();
     }
 }
 } // namespace
