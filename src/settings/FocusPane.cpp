@@ -52,7 +52,7 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
                      QWidget* parent)
     : QWidget(parent), bindings_(bindings), editReminder_(std::move(editReminder)) {
     SettingsStore& settings = bindings.settings();
-    QVBoxLayout* pane = SettingsForm::makePane(*this);
+    QVBoxLayout* pane = SettingsForm::makePane(*this, QString::fromUtf8(title));
 
     QVBoxLayout* breaks = SettingsForm::addSection(*pane, QStringLiteral("Breaks"));
     breaks_ = new QCheckBox(QStringLiteral("Ask me to take breaks"));
@@ -60,14 +60,15 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     intervalRow_ = new QWidget;
     auto* intervalRow = new QHBoxLayout(intervalRow_);
     intervalRow->setContentsMargins(0, 0, 0, 0);
-    intervalRow->addWidget(new QLabel(QStringLiteral("Every")));
+    auto* every = new QLabel(QStringLiteral("Every"));
+    intervalRow->addWidget(every);
     interval_ = new BoundedStepSpinBox(-intervalTypingLimit, intervalTypingLimit,
                                        static_cast<int>(SettingsStore::restIntervalMinimum),
                                        static_cast<int>(SettingsStore::restIntervalMaximum), 5);
-    // The labels on either side make one phrase around the field.
-    interval_->setAccessibleName(QStringLiteral("Minutes of use between breaks"));
     intervalRow->addWidget(interval_);
-    intervalRow->addWidget(new QLabel(QStringLiteral("minutes of use")));
+    auto* unit = new QLabel(QStringLiteral("minutes of use"));
+    intervalRow->addWidget(unit);
+    SettingsForm::readAsPhrase(*every, *interval_, *unit);
     intervalRow->addStretch(1);
     breaks->addWidget(intervalRow_);
     presetRow_ = new QWidget;
@@ -121,19 +122,23 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     // not offered (the stored setting stays as it is).
     pane->addStretch(1);
 
-    connect(breaks_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setRestEnabled(on); });
+    // Switches store on their change of state, which a click, Space and a reader's toggle action all make;
+    // `sync` shows stored values with the signals held back, so showing writes nothing.
+    connect(breaks_, &QCheckBox::toggled, this, [&settings](bool on) { settings.setRestEnabled(on); });
     connect(interval_, &QSpinBox::valueChanged, this, [this](int minutes) { bindings_.writeInterval(minutes); });
-    connect(heatBreak_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setHeatBreakEnabled(on); });
+    connect(heatBreak_, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setHeatBreakEnabled(on); });
     connect(addReminder_, &QPushButton::clicked, this, [this] { editReminder_(newReminder()); });
-    connect(quietHours_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setQuietHoursEnabled(on); });
+    connect(quietHours_, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setQuietHoursEnabled(on); });
     connect(quietFrom_, &QTimeEdit::timeChanged, this,
             [&settings](QTime time) { settings.setQuietStartMinute(TimeOfDay::minuteOf(time)); });
     connect(quietTo_, &QTimeEdit::timeChanged, this,
             [&settings](QTime time) { settings.setQuietEndMinute(TimeOfDay::minuteOf(time)); });
-    connect(evening_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setEndOfDayEnabled(on); });
+    connect(evening_, &QCheckBox::toggled, this, [&settings](bool on) { settings.setEndOfDayEnabled(on); });
     connect(eveningAt_, &QTimeEdit::timeChanged, this,
             [&settings](QTime time) { settings.setEndOfDayMinute(TimeOfDay::minuteOf(time)); });
-    connect(headsUp_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setHeadsUpEnabled(on); });
+    connect(headsUp_, &QCheckBox::toggled, this, [&settings](bool on) { settings.setHeadsUpEnabled(on); });
 
     for (auto changed : {&SettingsStore::restEnabledChanged, &SettingsStore::heatBreakEnabledChanged,
                          &SettingsStore::quietHoursEnabledChanged, &SettingsStore::headsUpEnabledChanged,

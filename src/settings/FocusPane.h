@@ -25,6 +25,8 @@ class SettingsBindings;
 // stored outside the day shows wrapped into it and is written only when the user picks one.
 class FocusPane : public QWidget {
 public:
+    // The tab's title, which also names the pane for a screen reader.
+    static constexpr const char* title = "Focus";
     // The rest intervals offered, in minutes.
     static constexpr std::array<int, Config::restIntervalOptions.size()> presets = [] {
         std::array<int, Config::restIntervalOptions.size()> minutes{};

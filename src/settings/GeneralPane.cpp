@@ -82,7 +82,7 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
                          std::function<void()> askReset, QWidget* parent)
     : QWidget(parent), bindings_(bindings) {
     SettingsStore& settings = bindings.settings();
-    QVBoxLayout* pane = SettingsForm::makePane(*this);
+    QVBoxLayout* pane = SettingsForm::makePane(*this, QString::fromUtf8(title));
 
     QVBoxLayout* start = SettingsForm::addSection(*pane, QString());
     login_ = new QCheckBox(QStringLiteral("Open at login"));
@@ -130,8 +130,10 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
         SettingsForm::caption(QStringLiteral("No analytics. Your CPU data never leaves this computer.")), 1);
     pane->addStretch(1);
 
-    connect(login_, &QCheckBox::clicked, this, [this](bool on) { bindings_.writeOpenAtLogin(on); });
-    connect(monochrome_, &QCheckBox::clicked, this,
+    // Each switch stores on its change of state, which a click, Space and a reader's toggle action all make;
+    // `sync` shows stored values with the signals held back, so showing writes nothing.
+    connect(login_, &QCheckBox::toggled, this, [this](bool on) { bindings_.writeOpenAtLogin(on); });
+    connect(monochrome_, &QCheckBox::toggled, this,
             [&settings](bool on) { settings.setMenuBarMonochrome(on); });
     connect(trayStyle_, &SegmentedControl::currentChanged, this, [&settings](int index) {
         settings.setMenuBarDisplay(allMenuBarDisplays.at(static_cast<std::size_t>(index)));
@@ -139,8 +141,8 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
     connect(personality_, &SegmentedControl::currentChanged, this, [&settings](int index) {
         settings.setPersonality(allPersonalities.at(static_cast<std::size_t>(index)));
     });
-    connect(sound_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setSoundsEnabled(on); });
-    connect(notifications_, &QCheckBox::clicked, this, [this](bool on) { bindings_.writeNotifications(on); });
+    connect(sound_, &QCheckBox::toggled, this, [&settings](bool on) { settings.setSoundsEnabled(on); });
+    connect(notifications_, &QCheckBox::toggled, this, [this](bool on) { bindings_.writeNotifications(on); });
     connect(history_, &QPushButton::clicked, this, [openHistory = std::move(openHistory)] {
         if (openHistory) {
             openHistory();

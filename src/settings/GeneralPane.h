@@ -18,6 +18,8 @@ enum class TextStyle;
 // follows it.
 class GeneralPane : public QWidget {
 public:
+    // The tab's title, which also names the pane for a screen reader.
+    static constexpr const char* title = "General";
     static constexpr const char* deniedText =
         "No notification service answered. Start your desktop's notification daemon, then switch this on "
         "again.";

@@ -1,6 +1,7 @@
 #include "settings/ReminderEditorDialog.h"
 
 #include "settings/BoundedStepSpinBox.h"
+#include "settings/SettingsForm.h"
 #include "settings/TimeOfDay.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Theme.h"
@@ -56,12 +57,14 @@ ReminderEditorDialog::ReminderEditorDialog(const Reminder& reminder, QWidget* pa
     auto* every = new QWidget(schedule_);
     auto* everyRow = new QHBoxLayout(every);
     everyRow->setContentsMargins(0, 0, 0, 0);
-    everyRow->addWidget(new QLabel(QStringLiteral("Every"), every));
+    auto* everyLabel = new QLabel(QStringLiteral("Every"), every);
+    everyRow->addWidget(everyLabel);
     minutes_ = new BoundedStepSpinBox(-typingLimit, typingLimit, 1, stepMaximum, 5, every);
     minutes_->setValue(static_cast<int>(std::clamp<std::int64_t>(state_.minutes, -typingLimit, typingLimit)));
-    minutes_->setAccessibleName(QStringLiteral("Minutes at the computer between reminders"));
     everyRow->addWidget(minutes_);
-    everyRow->addWidget(new QLabel(QStringLiteral("min at the computer"), every));
+    auto* unit = new QLabel(QStringLiteral("min at the computer"), every);
+    everyRow->addWidget(unit);
+    SettingsForm::readAsPhrase(*everyLabel, *minutes_, *unit);
     everyRow->addStretch(1);
     schedule_->addWidget(every);
 

@@ -74,7 +74,9 @@ ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::functi
         lines->addWidget(line);
     }
     row->addWidget(label, 1);
+    // Read as the row shows it: the text, then the schedule under it.
     enabled_->setAccessibleName(shown);
+    enabled_->setAccessibleDescription(summary_->text());
 
     edit_ = new QPushButton(QStringLiteral("Edit"), this);
     edit_->setAutoDefault(false);
@@ -88,7 +90,8 @@ ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::functi
     delete_->setAccessibleName(QStringLiteral("Delete ") + shown);
     row->addWidget(delete_, 0, Qt::AlignVCenter);
 
-    connect(enabled_, &QCheckBox::clicked, this, [this, &settings](bool on) {
+    // Its change of state, made by a click, Space or a reader's toggle action alike, is stored.
+    connect(enabled_, &QCheckBox::toggled, this, [this, &settings](bool on) {
         Reminder changed = reminder_;
         changed.isEnabled = on;
         settings.upsert(changed);

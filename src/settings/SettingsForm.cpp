@@ -12,11 +12,11 @@
 
 namespace halvrick::SettingsForm {
 
-QVBoxLayout* makePane(QWidget& pane) {
+QVBoxLayout* makePane(QWidget& pane, const QString& name) {
     auto* outer = new QVBoxLayout(&pane);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(&pane);
-    scroll->setAccessibleName(QStringLiteral("Settings"));
+    scroll->setAccessibleName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -58,6 +58,13 @@ QBoxLayout* addRow(QVBoxLayout& section, int spacing) {
 void setChecked(QCheckBox& box, bool checked) {
     const QSignalBlocker blocker(box);
     box.setChecked(checked);
+}
+
+void readAsPhrase(QLabel& before, QWidget& field, QLabel& after) {
+    before.setBuddy(&field);
+    after.setBuddy(&field);
+    field.setAccessibleName(before.text());
+    field.setAccessibleDescription(after.text());
 }
 
 } // namespace halvrick::SettingsForm

@@ -19,15 +19,16 @@ namespace {
 
 constexpr int confirmationWidth = 380;
 
-// A pane scrolls where the screen is shorter than the window's designed height.
-QScrollArea* scrolling(QWidget* pane) {
-    auto* scroll = new QScrollArea;
-    scroll->setAccessibleName(QStringLiteral("Settings"));
-    scroll->setWidget(pane);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
+// The tab's page around the pane. The pane scrolls its own content and is its own Tab stop, so the page
+// takes no focus: Tab never stops twice on one pane.
+void addPage(QTabWidget& tabs, QWidget* pane, const QString& title) {
+    auto* page = new QScrollArea;
+    page->setFocusPolicy(Qt::NoFocus);
+    page->setWidget(pane);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs.addTab(page, title);
 }
 
 } // namespace
@@ -42,8 +43,8 @@ SettingsView::SettingsView(SettingsStore& settings, NotificationService& notifie
     tabs_ = new QTabWidget(this);
     general_ = new GeneralPane(bindings_, std::move(openHistory), [this] { confirmReset(); });
     focus_ = new FocusPane(bindings_, [this](const Reminder& reminder) { editReminder(reminder); });
-    tabs_->addTab(scrolling(general_), QStringLiteral("General"));
-    tabs_->addTab(scrolling(focus_), QStringLiteral("Focus"));
+    addPage(*tabs_, general_, QString::fromUtf8(GeneralPane::title));
+    addPage(*tabs_, focus_, QString::fromUtf8(FocusPane::title));
     layout->addWidget(tabs_);
 }
 

@@ -6,7 +6,9 @@
 #include "settings/TimeOfDay.h"
 
 #include "SettingsTestSupport.h"
+#include "SettingsWays.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,11 +21,16 @@
 namespace halvrick {
 namespace {
 
+using testing_support::allWays;
 using testing_support::clear;
 using testing_support::leave;
+using testing_support::name;
 using testing_support::runOut;
 using testing_support::SettingsTest;
+using testing_support::StoreWrites;
+using testing_support::switchBy;
 using testing_support::typeAndReturn;
+using testing_support::Way;
 
 class FocusPaneTest : public SettingsTest {
 protected:
@@ -209,6 +216,10 @@ TEST_F(FocusPaneTest, OnlyThePresetInForceIsDisabled) {
     const std::vector<bool> enabled{pane->presetButton(0)->isEnabled(), pane->presetButton(1)->isEnabled(),
                                     pane->presetButton(2)->isEnabled(), pane->presetButton(3)->isEnabled()};
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, true}));
+
+    testing_support::pressByReader(*pane->presetButton(3));
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90)
+        << "a reader's press picks a preset as a click does";
 }
 
 TEST_F(FocusPaneTest, SwitchedOffSettingsLockTheirControlsButKeepTheirValues) {
@@ -232,6 +243,123 @@ TEST_F(FocusPaneTest, SwitchedOffSettingsLockTheirControlsButKeepTheirValues) {
     pane->headsUpSwitch()->click();
     EXPECT_FALSE(settings.headsUpEnabled());
     EXPECT_FALSE(settings.notchPeekEnabled()) << "the peek keeps its stored value";
+}
+
+// A switch is stored however it is switched: a click, Space, or the action that a screen reader, switch
+// access or voice control runs, which changes its state without any click. A reminder's own switch too.
+TEST_F(FocusPaneTest, EveryWayOfSwitchingStores) {
+    struct Switch {
+        const char* key;
+        QCheckBox* (FocusPane::*box)() const;
+    };
+    const Switch switches[] = {
+        {"restEnabled", &FocusPane::breaksSwitch},
+        {"heatBreakEnabled", &FocusPane::heatBreakSwitch},
+        {"quietHoursEnabled", &FocusPane::quietHoursSwitch},
+        {"endOfDayEnabled", &FocusPane::eveningSwitch},
+        {"headsUpEnabled", &FocusPane::headsUpSwitch},
+    };
+    const Reminder water(Uuid::random([](std::size_t) { return std::size_t{3}; }), "Drink water",
+                         Reminder::Schedule::every(30), true);
+    for (const Way way : allWays) {
+        SCOPED_TRACE(name(way));
+        settings.setReminders({water});
+        make();
+        for (const Switch& s : switches) {
+            SCOPED_TRACE(s.key);
+            QCheckBox& box = *(pane.get()->*s.box)();
+            const bool was = box.isChecked();
+            switchBy(box, way);
+            EXPECT_EQ(defaults.getBool(s.key), !was);
+            EXPECT_EQ(box.isChecked(), !was);
+            switchBy(box, way);
+            EXPECT_EQ(defaults.getBool(s.key), was);
+        }
+        for (const bool on : {false, true}) {
+            switchBy(*pane->reminderRows().at(0)->enabledSwitch(), way);
+            testing_support::settle();
+            ASSERT_EQ(settings.reminders().size(), 1U);
+            EXPECT_EQ(settings.reminders()[0].isEnabled, on);
+            EXPECT_EQ(settings.reminders()[0].text, "Drink water");
+            EXPECT_EQ(pane->reminderRows().at(0)->enabledSwitch()->isChecked(), on);
+        }
+    }
+}
+
+// A reader that sets the interval's value, or writes a time into a time field, stores it as typing does.
+TEST_F(FocusPaneTest, AReadersValuesAreStored) {
+    settings.setQuietHoursEnabled(true);
+    settings.setEndOfDayEnabled(true);
+    make();
+    QAccessibleInterface* interval = QAccessible::queryAccessibleInterface(pane->intervalField());
+    ASSERT_NE(interval->valueInterface(), nullptr);
+    interval->valueInterface()->setCurrentValue(90);
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90);
+
+    struct Field {
+        const char* key;
+        QTimeEdit* (FocusPane::*edit)() const;
+    };
+    for (const Field f : {Field{"quietStartMinute", &FocusPane::quietFromField},
+                          Field{"quietEndMinute", &FocusPane::quietToField},
+                          Field{"endOfDayMinute", &FocusPane::eveningField}}) {
+        SCOPED_TRACE(f.key);
+        QTimeEdit& edit = *(pane.get()->*f.edit)();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&edit);
+        ASSERT_NE(face->textInterface(), nullptr);
+        ASSERT_NE(face->editableTextInterface(), nullptr);
+        face->editableTextInterface()->replaceText(
+            0, face->textInterface()->characterCount(),
+            edit.locale().toString(QTime(7, 45), edit.displayFormat()));
+        EXPECT_EQ(defaults.getInt(f.key), 7 * 60 + 45);
+    }
+}
+
+// Showing what is stored writes nothing back: not when the pane is made, nor when a value changes
+// elsewhere (that change is the one write).
+TEST_F(FocusPaneTest, ShowingTheStoredValuesWritesNothing) {
+    const Reminder off(Uuid::random([](std::size_t) { return std::size_t{5}; }), "Stretch",
+                       Reminder::Schedule::every(20), false);
+    settings.setRestEnabled(false);
+    settings.setRestIntervalMinutes(50);
+    settings.setHeatBreakEnabled(false);
+    settings.setQuietHoursEnabled(true);
+    settings.setQuietStartMinute(21 * 60);
+    settings.setEndOfDayEnabled(true);
+    settings.setEndOfDayMinute(17 * 60);
+    settings.setHeadsUpEnabled(false);
+    settings.setReminders({off});
+    StoreWrites writes(settings);
+    make();
+    EXPECT_EQ(writes.count(), 0) << writes.keys();
+    EXPECT_FALSE(pane->breaksSwitch()->isChecked());
+    EXPECT_EQ(pane->intervalField()->value(), 50);
+    EXPECT_EQ(pane->quietFromField()->time(), QTime(21, 0));
+    EXPECT_FALSE(pane->reminderRows().at(0)->enabledSwitch()->isChecked());
+
+    settings.setRestEnabled(true);
+    settings.setRestIntervalMinutes(75);
+    settings.setHeatBreakEnabled(true);
+    settings.setQuietHoursEnabled(false);
+    settings.setQuietStartMinute(23 * 60);
+    settings.setQuietEndMinute(6 * 60);
+    settings.setEndOfDayEnabled(false);
+    settings.setEndOfDayMinute(19 * 60);
+    settings.setHeadsUpEnabled(true);
+    Reminder on = off;
+    on.isEnabled = true;
+    settings.setReminders({on});
+    testing_support::settle();
+    EXPECT_EQ(writes.count(), 10) << writes.keys() << ": only the ten changes made elsewhere";
+    EXPECT_TRUE(pane->breaksSwitch()->isChecked());
+    EXPECT_EQ(pane->intervalField()->value(), 75);
+    EXPECT_TRUE(pane->heatBreakSwitch()->isChecked());
+    EXPECT_FALSE(pane->quietHoursSwitch()->isChecked());
+    EXPECT_EQ(pane->quietFromField()->time(), QTime(23, 0));
+    EXPECT_EQ(pane->quietToField()->time(), QTime(6, 0));
+    EXPECT_EQ(pane->eveningField()->time(), QTime(19, 0));
+    EXPECT_TRUE(pane->headsUpSwitch()->isChecked());
+    EXPECT_TRUE(pane->reminderRows().at(0)->enabledSwitch()->isChecked());
 }
 
 // No Linux screen has a notch: the peek's switch and its caption would change nothing.

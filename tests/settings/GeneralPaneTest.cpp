@@ -5,6 +5,7 @@
 #include "ui/SegmentedControl.h"
 
 #include "SettingsTestSupport.h"
+#include "SettingsWays.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,7 +21,12 @@
 namespace halvrick {
 namespace {
 
+using testing_support::allWays;
+using testing_support::name;
 using testing_support::SettingsTest;
+using testing_support::StoreWrites;
+using testing_support::switchBy;
+using testing_support::Way;
 
 class GeneralPaneTest : public SettingsTest {
 protected:
@@ -144,6 +150,105 @@ TEST_F(GeneralPaneTest, SwitchesStore) {
     pane->soundSwitch()->click();
     EXPECT_TRUE(settings.menuBarMonochrome());
     EXPECT_TRUE(settings.soundsEnabled());
+}
+
+// A switch is stored however it is switched: a click, Space, or the action that a screen reader, switch
+// access or voice control runs, which changes its state without any click.
+TEST_F(GeneralPaneTest, EveryWayOfSwitchingStores) {
+    for (const Way way : allWays) {
+        SCOPED_TRACE(name(way));
+        settings.setMenuBarMonochrome(false);
+        settings.setSoundsEnabled(false);
+        settings.setNotificationsEnabled(false);
+        loginItem.setHeld(false);
+        make();
+
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(on ? "on" : "off");
+            switchBy(*pane->monochromeSwitch(), way);
+            EXPECT_EQ(defaults.getBool("menuBarMonochrome"), on);
+            EXPECT_EQ(pane->monochromeSwitch()->isChecked(), on);
+            switchBy(*pane->soundSwitch(), way);
+            EXPECT_EQ(defaults.getBool("soundsEnabled"), on);
+            EXPECT_EQ(pane->soundSwitch()->isChecked(), on);
+            switchBy(*pane->loginSwitch(), way);
+            EXPECT_EQ(loginItem.isEnabled(), on);
+            EXPECT_EQ(pane->loginSwitch()->isChecked(), on);
+            switchBy(*pane->notificationsSwitch(), way);
+            if (on) {
+                ASSERT_EQ(notifier.pending.size(), 1U) << "turning on asks the server";
+                notifier.answer(true);
+            }
+            EXPECT_EQ(defaults.getBool("notificationsEnabled"), on);
+            EXPECT_EQ(pane->notificationsSwitch()->isChecked(), on);
+        }
+    }
+}
+
+// A refused login change shows the real state again however the switch was turned.
+TEST_F(GeneralPaneTest, ARefusedLoginChangeFallsBackWhateverTurnedIt) {
+    for (const Way way : allWays) {
+        SCOPED_TRACE(name(way));
+        make();
+        loginItem.refusal = "Permission denied";
+        switchBy(*pane->loginSwitch(), way);
+        EXPECT_FALSE(pane->loginSwitch()->isChecked());
+        EXPECT_FALSE(pane->loginErrorCaption()->isHidden());
+        loginItem.refusal.reset();
+    }
+}
+
+// A reader's press chooses an option as a click does; choosing the option already chosen writes nothing.
+TEST_F(GeneralPaneTest, EveryWayOfChoosingStoresAndTheChosenOptionWritesNothing) {
+    make();
+    testing_support::doAccessibleAction(*pane->personalityPicker()->button(1),
+                                        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(defaults.getString("personality"), "dramatic");
+    testing_support::doAccessibleAction(*pane->trayStylePicker()->button(1),
+                                        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(defaults.getString("menuBarDisplay"), "faceAndCPU");
+
+    StoreWrites writes(settings);
+    pane->personalityPicker()->button(1)->click();
+    pane->trayStylePicker()->button(1)->click();
+    EXPECT_EQ(writes.count(), 0) << writes.keys();
+    EXPECT_EQ(pane->personalityPicker()->currentIndex(), 1);
+}
+
+// Showing what is stored writes nothing back: not when the pane is made, nor when the login item and the
+// server are read afresh, nor when a value changes elsewhere (that change is the one write).
+TEST_F(GeneralPaneTest, ShowingTheStoredValuesWritesNothing) {
+    settings.setMenuBarMonochrome(true);
+    settings.setSoundsEnabled(true);
+    settings.setNotificationsEnabled(true);
+    settings.setPersonality(Personality::gremlin);
+    settings.setMenuBarDisplay(MenuBarDisplay::cpu);
+    loginItem.setHeld(true);
+    StoreWrites writes(settings);
+    make();
+    bindings->refresh();
+    notifier.answer(true);
+    EXPECT_EQ(writes.count(), 0) << writes.keys();
+    EXPECT_EQ(loginItem.writes, 0);
+    EXPECT_TRUE(pane->monochromeSwitch()->isChecked());
+    EXPECT_TRUE(pane->loginSwitch()->isChecked());
+    EXPECT_EQ(pane->personalityPicker()->currentIndex(), 3);
+
+    settings.setMenuBarMonochrome(false);
+    settings.setSoundsEnabled(false);
+    settings.setNotificationsEnabled(false);
+    settings.setPersonality(Personality::mild);
+    settings.setMenuBarDisplay(MenuBarDisplay::face);
+    loginItem.setHeld(false);
+    bindings->refresh();
+    EXPECT_EQ(writes.count(), 5) << writes.keys();
+    EXPECT_EQ(loginItem.writes, 0);
+    EXPECT_FALSE(pane->monochromeSwitch()->isChecked());
+    EXPECT_FALSE(pane->soundSwitch()->isChecked());
+    EXPECT_FALSE(pane->notificationsSwitch()->isChecked());
+    EXPECT_FALSE(pane->loginSwitch()->isChecked());
+    EXPECT_EQ(pane->personalityPicker()->currentIndex(), 0);
+    EXPECT_EQ(pane->trayStylePicker()->currentIndex(), 0);
 }
 
 // Linux has no update framework to switch and no notch to hide behind: neither is offered; where

@@ -14,6 +14,8 @@
 #include "ui/SegmentedControl.h"
 #include "ui/WindowShell.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -470,6 +473,89 @@ TEST_F(SettingsWindowTest, AScreenReaderCanReadTheWindowAndTheReminderEditor) {
     ASSERT_TRUE(dialog.isVisible());
     accessibletree::expectReadable(dialog, QAccessible::Dialog);
     expectRadioGroup(*dialog.kindPicker(), QStringLiteral("Schedule"), 0);
+}
+
+// Tab through each tab of the window: every stop says something, and each pane is one stop of its own
+// (the area that scrolls it), named by its tab, not two nested ones of which a reader hears one.
+TEST_F(SettingsWindowTest, EveryTabStopIsNamedAndEachPaneIsOneStop) {
+    accessibletree::activate();
+    settings.setReminders({water});
+    controller.show();
+    QWidget& window = *controller.window();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTabWidget& tabs = *view().tabs();
+    QTabBar& bar = *tabs.tabBar();
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        SCOPED_TRACE(tabs.tabText(tab).toStdString());
+        tabs.setCurrentIndex(tab);
+        settle();
+        bar.setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &bar);
+        QStringList panes;
+        QStringList silent;
+        for (int step = 0; step < 200; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* stop = QApplication::focusWidget();
+            ASSERT_NE(stop, nullptr);
+            if (stop == &bar) {
+                break;
+            }
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(stop);
+            ASSERT_NE(face, nullptr);
+            const QString said = face->text(QAccessible::Name).trimmed();
+            if (said.isEmpty()) {
+                silent << QString::fromLatin1(stop->metaObject()->className());
+            }
+            if (qobject_cast<QAbstractScrollArea*>(stop)) {
+                panes << said;
+            }
+        }
+        EXPECT_EQ(QApplication::focusWidget(), &bar) << "Tab comes round to the tabs again";
+        EXPECT_TRUE(silent.isEmpty()) << silent.join(u',').toStdString();
+        EXPECT_EQ(panes.join(QStringLiteral(", ")).toStdString(), tabs.tabText(tab).toStdString());
+    }
+}
+
+// The editor reads as it shows: the interval is "Every", then the number, then "min at the computer", and
+// no label is left over for a reader to say on its own when the dialog opens.
+TEST_F(SettingsWindowTest, TheReminderEditorReadsAsItShows) {
+    accessibletree::activate();
+    focus().addReminderButton()->click();
+    ReminderEditorDialog& dialog = editor();
+    ASSERT_TRUE(dialog.isVisible());
+    for (int kind : {0, 1}) {
+        dialog.kindPicker()->button(kind)->click();
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&dialog)) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << " labels nothing";
+            }
+        }
+    }
+    dialog.kindPicker()->button(0)->click();
+    QAccessibleInterface* minutes = QAccessible::queryAccessibleInterface(dialog.minutesField());
+    EXPECT_EQ(minutes->text(QAccessible::Name), QStringLiteral("Every"));
+    EXPECT_EQ(minutes->text(QAccessible::Description), QStringLiteral("min at the computer"));
+    QStringList labelledBy;
+    for (const auto& [label, relation] : minutes->relations(QAccessible::Label)) {
+        labelledBy << label->text(QAccessible::Name);
+    }
+    labelledBy.sort();
+    EXPECT_EQ(labelledBy.join(u'|').toStdString(), "Every|min at the computer");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.timeField())->text(QAccessible::Name),
+              QStringLiteral("At"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.textField())->text(QAccessible::Name),
+              QStringLiteral("Remind me to…"));
+}
+
+// A reminder's switch reads its text and, as the row shows under it, its schedule.
+TEST_F(SettingsWindowTest, ARowsSwitchReadsItsTextAndSchedule) {
+    settings.setReminders({water, call});
+    QCheckBox& first = *focus().reminderRows()[0]->enabledSwitch();
+    EXPECT_EQ(first.accessibleName(), QStringLiteral("Drink water"));
+    EXPECT_EQ(first.accessibleDescription(), QStringLiteral("Every 30 min while you're at the computer"));
+    EXPECT_EQ(focus().reminderRows()[1]->enabledSwitch()->accessibleDescription(),
+              QString::fromStdString(Copy::scheduleSummary(Schedule::daily(15, 0))));
 }
 } // namespace
 } // namespace halvrick
