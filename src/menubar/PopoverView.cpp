@@ -301,7 +301,7 @@ void PopoverView::refresh() {
     const bool promptSaid = announcedWaiting_ && announcedWaiting_->first == PopoverHeader::restPrompt;
     announceWaiting(popoverLayout(now));
 
-    refreshHeader(focus, promptSaid);
+    const bool promptArrives = refreshHeader();
 
     refreshBlame();
     const BlameModel& blame = model_.blame();
@@ -345,8 +345,27 @@ void PopoverView::refresh() {
     debugReadout_->setVisible(layout_.showsDebugReadout);
     forcedNote_->setVisible(layout_.showsForcedNote);
     fitScroll();
+    focusHeader(focus, promptArrives, promptSaid);
     if (hadFocus) {
         keepFocus(focus);
+    }
+}
+
+void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid) {
+    const bool prompt = layout_.header == PopoverHeader::restPrompt;
+    // The prompt takes the focus only where it takes nobody's: as the popover opens on it, or when the focus
+    // was nowhere in the popover or on what the prompt hid. A key meant for the person's control stays theirs.
+    const bool opening = !isVisible();
+    const bool focusFree = !focus || !focus->isVisibleTo(this);
+    if (prompt && (opening || (promptArrives && focusFree))) {
+        // The focus on an answer has a screen reader say the question with it.
+        moveFocus(restPrompt_->notNowButton());
+    } else if (promptArrives && !promptSaid) {
+        AccessibleAnnouncer(*this).announce(Accessibility::shownText(*restPrompt_));
+    } else if (opening && layout_.header != PopoverHeader::normal) {
+        // Opened on the cool-down or the break, the popover starts on its card.
+        focusFirstControlOf(layout_.header == PopoverHeader::coolDown ? static_cast<QWidget&>(*coolDown_)
+                                                                      : static_cast<QWidget&>(*nap_));
     }
 }
 
@@ -368,6 +387,15 @@ void PopoverView::keepFocus(const QPointer<QWidget>& had) {
         now->clearFocus();
     }
     Accessibility::focusFirstControl(*window());
+}
+
+void PopoverView::focusFirstControlOf(QWidget& card) {
+    for (QWidget* next = card.nextInFocusChain(); next && next != &card; next = next->nextInFocusChain()) {
+        if (card.isAncestorOf(next) && Accessibility::isNamedControl(*next)) {
+            moveFocus(*next);
+            return;
+        }
+    }
 }
 
 void PopoverView::moveFocus(QWidget& control) {
@@ -395,25 +423,15 @@ void PopoverView::fitScroll() {
     scroll_->fit();
 }
 
-void PopoverView::refreshHeader(QWidget* focus, bool promptSaid) {
+bool PopoverView::refreshHeader() {
     const bool prompt = layout_.header == PopoverHeader::restPrompt;
     const bool promptArrives = prompt && restPrompt_->isHidden();
     normalHeader_->setVisible(layout_.header == PopoverHeader::normal);
     coolDown_->setVisible(layout_.header == PopoverHeader::coolDown);
     nap_->setVisible(layout_.header == PopoverHeader::nap);
     restPrompt_->setVisible(prompt);
-    // The prompt takes the focus only where it takes nobody's: as the popover opens on it, or when the focus
-    // was nowhere in the popover or on what the prompt hid. A key meant for the person's control stays theirs.
-    const bool opening = !isVisible();
-    const bool focusFree = !focus || !focus->isVisibleTo(this);
-    if (prompt && (opening || (promptArrives && focusFree))) {
-        // The focus on an answer has a screen reader say the question with it.
-        moveFocus(restPrompt_->notNowButton());
-    } else if (promptArrives && !promptSaid) {
-        AccessibleAnnouncer(*this).announce(Accessibility::shownText(*restPrompt_));
-    }
     if (layout_.header != PopoverHeader::normal) {
-        return;
+        return promptArrives;
     }
     pea_->setFace(model_.styled(model_.popoverFaceWithoutStyle()));
     pea_->setStyle(PeaStyle{false, model_.displayOptions().increaseContrast()});
@@ -426,6 +444,7 @@ void PopoverView::refreshHeader(QWidget* focus, bool promptSaid) {
     const std::optional<ThermalLevel> thermal =
         model_.hasThermalSensor() ? std::optional(model_.thermal()) : std::nullopt;
     Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), thermal)));
+    return promptArrives;
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {
@@ -550,7 +569,9 @@ void PopoverView::orderTabs() {
     }
 }
 
-void PopoverView::ignore(const AppKey& key) {
+void PopoverView::ignore(const AppKey& ignored) {
+    // The row that holds `ignored` goes in the refresh.
+    const AppKey key = ignored;
     if (key.kind == AppKey::Kind::system) {
         return;
     }

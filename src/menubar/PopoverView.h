@@ -110,13 +110,16 @@ private:
     QWidget* buildHeader();
     QWidget* buildNormalHeader(QWidget* parent);
     QWidget* buildContent();
-    // `focus`: the popover's focus before this refresh; `promptSaid`: a waiting prompt was already said.
-    void refreshHeader(QWidget* focus, bool promptSaid);
+    // Whether the rest prompt arrives.
+    bool refreshHeader();
+    // Where the focus goes as the header changes, once the whole popover shows what it will. `focus`: the
+    // popover's focus before the refresh; `promptSaid`: the prompt was said while it waited.
+    void focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid);
     void fitScroll();
     void refreshBlame();
     // Tab goes through the popover top to bottom, rows made later included.
     void orderTabs();
-    void ignore(const AppKey& key);
+    void ignore(const AppKey& ignored);
     void showAgain(const std::string& id);
     // The popover's focus widget, kept while it is closed too; none when the focus is elsewhere.
     QWidget* focusInside() const;
@@ -125,6 +128,8 @@ private:
     void keepFocus(const QPointer<QWidget>& had);
     // To the next row's button in `order` after `gone`, else the previous one's, else the ignored list.
     void focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone);
+    // Focus on the first control of `card` that shows, when it has one.
+    void focusFirstControlOf(QWidget& card);
     // Focus on `control`, heard by a screen reader even when Qt had it there already.
     void moveFocus(QWidget& control);
     // The user's own ignore or restore shows at once, pointer or not.
