@@ -258,6 +258,21 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
     if (apps == apps_) {
         return;
     }
+    // The focus on a Show again that goes moves to the same app's new button, else the next app's, else
+    // the previous one's.
+    std::vector<std::string> focusOrder;
+    if (QWidget* focus = window()->focusWidget()) {
+        const auto at = std::find(showAgain_.begin(), showAgain_.end(), focus);
+        if (at != showAgain_.end()) {
+            const auto index = static_cast<std::size_t>(at - showAgain_.begin());
+            for (std::size_t i = index; i < apps_.size(); ++i) {
+                focusOrder.push_back(apps_[i].id);
+            }
+            for (std::size_t i = index; i-- > 0;) {
+                focusOrder.push_back(apps_[i].id);
+            }
+        }
+    }
     apps_ = apps;
     toggle_->setText(header());
     showAgain_.clear();
@@ -286,8 +301,17 @@ void IgnoredAppsView::refresh(const std::vector<IgnoredApp>& apps) {
         line->addWidget(again);
         showAgain_.push_back(again);
         rows_->addWidget(row);
+        // At once, not on the next turn of the event loop: the focus may move to it now.
+        row->show();
     }
     showAll_->setVisible(apps_.size() >= 2);
+    for (const std::string& id : focusOrder) {
+        const auto at = std::find_if(apps_.begin(), apps_.end(), [&id](const IgnoredApp& a) { return a.id == id; });
+        if (at != apps_.end()) {
+            showAgain_[static_cast<std::size_t>(at - apps_.begin())]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 } // namespace halvrick

@@ -98,7 +98,8 @@ class IgnoredAppsView : public QWidget {
 public:
     explicit IgnoredAppsView(QWidget* parent = nullptr);
 
-    // In the order IgnoredApp::list gives.
+    // In the order IgnoredApp::list gives. A focused Show again whose app left passes the focus to a
+    // neighbour's.
     void refresh(const std::vector<IgnoredApp>& apps);
 
     std::function<void(const std::string& id)> onShowAgain;

@@ -13,7 +13,6 @@ HeadsUpView::HeadsUpView(QString message, PeaFace face, PeaStyle style, bool ani
                          std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
     setFixedWidth(cardWidth);
-    setFocusPolicy(Qt::TabFocus);
     Accessibility::setRole(*this, QAccessible::Grouping);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);

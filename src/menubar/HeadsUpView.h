@@ -13,7 +13,8 @@ namespace halvrick {
 class AnimatedPeaView;
 
 // The speech bubble of a heads-up: the pea and its sentence, on a card 300 wide that grows in height
-// for a long sentence. A click anywhere on the card, its blank parts included, calls onTap.
+// for a long sentence. A click anywhere on the card, its blank parts included, calls onTap. The bubble
+// never takes the keyboard focus, so the card is no Tab stop: a screen reader hears it as it appears.
 class HeadsUpView : public QWidget {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "menubar/PopoverCardSlot.h"
 #include "menubar/PopoverFooter.h"
 #include "menubar/RestPromptView.h"
+#include "ui/DisclosureButton.h"
 #include "ui/PlainText.h"
 #include "model/AppModel.h"
 #include "model/Copy.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace halvrick {
 
@@ -135,6 +137,12 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
           &BlameModel::systemPartsChanged, &BlameModel::memoryAppsChanged}) {
         connect(&blame, signal, this, [this] { refresher_->request(); });
     }
+    // The rows held for the keyboard catch up once the focus leaves them.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && blameList_->isAncestorOf(old) && !(now && blameList_->isAncestorOf(now))) {
+            refresher_->request();
+        }
+    });
     refresh();
     orderTabs();
 }
@@ -225,18 +233,12 @@ QWidget* PopoverView::buildContent() {
     blameList_->onIgnore = [this](const AppKey& key) { ignore(key); };
     stack->addWidget(blameList_);
     ignored_ = new IgnoredAppsView(content);
-    ignored_->onShowAgain = [this](const std::string& id) {
-        BlameModel& blame = model_.blame();
-        auto names = blame.ignoredNames();
-        names.erase(id);
-        blame.setIgnoredNames(std::move(names));
-        blame.saveIgnored();
-        refreshBlameNow();
-    };
+    ignored_->onShowAgain = [this](const std::string& id) { showAgain(id); };
     ignored_->onShowAllAgain = [this] {
         model_.blame().setIgnoredNames({});
         model_.blame().saveIgnored();
         refreshBlameNow();
+        AccessibleAnnouncer(*this).announce(text(Copy::allShownAgainNotice));
     };
     stack->addWidget(ignored_);
     quitMessage_ = note(content);
@@ -290,13 +292,16 @@ PopoverLayout PopoverView::wantedLayout() const {
 
 void PopoverView::refresh() {
     ++refreshCount_;
+    const QPointer<QWidget> focus = focusInside();
+    const bool hadFocus = !focus.isNull();
     const PopoverSnapshot now = snapshot();
     shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
     beforeInput_.reset();
     layout_ = popoverLayout(shown_);
+    const bool promptSaid = announcedWaiting_ && announcedWaiting_->first == PopoverHeader::restPrompt;
     announceWaiting(popoverLayout(now));
 
-    refreshHeader();
+    const bool promptArrives = refreshHeader();
 
     refreshBlame();
     const BlameModel& blame = model_.blame();
@@ -304,12 +309,18 @@ void PopoverView::refresh() {
     if (blame.ignoredNames() != ignoredShown_) {
         ignoredShown_ = blame.ignoredNames();
         ignored_->refresh(IgnoredApp::list(ignoredShown_));
+        orderTabs();
     }
     ignored_->setVisible(!blame.ignoredNames().empty());
     Theme::setTextIfChanged(*quitMessage_, PlainText::shown(blame.quitMessage().value_or("")));
     quitMessage_->setVisible(blame.quitMessage().has_value());
 
+    const PopoverCard cardBefore = cardSlot_->card();
     cardSlot_->refresh(layout_.card);
+    if (cardSlot_->card() != cardBefore) {
+        // A card may build its buttons as it shows.
+        orderTabs();
+    }
     if (layout_.showsHabitStrip) {
         habitStrip_->refresh();
     } else {
@@ -334,6 +345,65 @@ void PopoverView::refresh() {
     debugReadout_->setVisible(layout_.showsDebugReadout);
     forcedNote_->setVisible(layout_.showsForcedNote);
     fitScroll();
+    focusHeader(focus, promptArrives, promptSaid);
+    if (hadFocus) {
+        keepFocus(focus);
+    }
+}
+
+void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid) {
+    const bool prompt = layout_.header == PopoverHeader::restPrompt;
+    // The prompt takes the focus only where it takes nobody's: as the popover opens on it, or when the focus
+    // was nowhere in the popover or on what the prompt hid. A key meant for the person's control stays theirs.
+    const bool opening = !isVisible();
+    const bool focusFree = !focus || !focus->isVisibleTo(this);
+    if (prompt && (opening || (promptArrives && focusFree))) {
+        // The focus on an answer has a screen reader say the question with it.
+        moveFocus(restPrompt_->notNowButton());
+    } else if (promptArrives && !promptSaid) {
+        AccessibleAnnouncer(*this).announce(Accessibility::shownText(*restPrompt_));
+    } else if (opening && layout_.header != PopoverHeader::normal) {
+        // Opened on the cool-down or the break, the popover starts on its card.
+        focusFirstControlOf(layout_.header == PopoverHeader::coolDown ? static_cast<QWidget&>(*coolDown_)
+                                                                      : static_cast<QWidget&>(*nap_));
+    }
+}
+
+QWidget* PopoverView::focusInside() const {
+    QWidget* focus = window()->focusWidget();
+    return focus && isAncestorOf(focus) ? focus : nullptr;
+}
+
+void PopoverView::keepFocus(const QPointer<QWidget>& had) {
+    if (!isVisible() || (had && Accessibility::isNamedControl(*had))) {
+        return;
+    }
+    // The control that had the focus went: Qt leaves it nowhere, or on whatever follows in the chain.
+    QWidget* now = focusInside();
+    if (now && now != had && Accessibility::isNamedControl(*now)) {
+        return;
+    }
+    if (now && !Accessibility::isNamedControl(*now)) {
+        now->clearFocus();
+    }
+    Accessibility::focusFirstControl(*window());
+}
+
+void PopoverView::focusFirstControlOf(QWidget& card) {
+    for (QWidget* next = card.nextInFocusChain(); next && next != &card; next = next->nextInFocusChain()) {
+        if (card.isAncestorOf(next) && Accessibility::isNamedControl(*next)) {
+            moveFocus(*next);
+            return;
+        }
+    }
+}
+
+void PopoverView::moveFocus(QWidget& control) {
+    if (QApplication::focusWidget() == &control) {
+        Accessibility::sayFocus(control);
+    } else {
+        control.setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PopoverView::setFitHeight(std::optional<int> height) {
@@ -353,18 +423,15 @@ void PopoverView::fitScroll() {
     scroll_->fit();
 }
 
-void PopoverView::refreshHeader() {
-    const bool promptArrives = layout_.header == PopoverHeader::restPrompt && restPrompt_->isHidden();
+bool PopoverView::refreshHeader() {
+    const bool prompt = layout_.header == PopoverHeader::restPrompt;
+    const bool promptArrives = prompt && restPrompt_->isHidden();
     normalHeader_->setVisible(layout_.header == PopoverHeader::normal);
     coolDown_->setVisible(layout_.header == PopoverHeader::coolDown);
-    restPrompt_->setVisible(layout_.header == PopoverHeader::restPrompt);
-    if (promptArrives) {
-        // The focus on an answer has a screen reader say the question with it.
-        restPrompt_->notNowButton().setFocus(Qt::OtherFocusReason);
-    }
     nap_->setVisible(layout_.header == PopoverHeader::nap);
+    restPrompt_->setVisible(prompt);
     if (layout_.header != PopoverHeader::normal) {
-        return;
+        return promptArrives;
     }
     pea_->setFace(model_.styled(model_.popoverFaceWithoutStyle()));
     pea_->setStyle(PeaStyle{false, model_.displayOptions().increaseContrast()});
@@ -377,6 +444,7 @@ void PopoverView::refreshHeader() {
     const std::optional<ThermalLevel> thermal =
         model_.hasThermalSensor() ? std::optional(model_.thermal()) : std::nullopt;
     Theme::setFigureText(*load_, QString::fromStdString(Copy::loadLabel(model_.cpuLoad(), thermal)));
+    return promptArrives;
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {
@@ -416,7 +484,13 @@ void PopoverView::announceWaiting(const PopoverLayout& wanted) {
 }
 
 bool PopoverView::holdsRowsStill() const {
-    return !releaseRowsOnce_ && (holdsLayoutStill() || model_.blame().confirmingQuit().has_value());
+    return !releaseRowsOnce_ &&
+           (holdsLayoutStill() || model_.blame().confirmingQuit().has_value() || keyboardInRows());
+}
+
+bool PopoverView::keyboardInRows() const {
+    QWidget* focus = QApplication::focusWidget();
+    return isVisible() && focus && blameList_->isAncestorOf(focus);
 }
 
 bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
@@ -495,16 +569,74 @@ void PopoverView::orderTabs() {
     }
 }
 
-void PopoverView::ignore(const AppKey& key) {
+void PopoverView::ignore(const AppKey& ignored) {
+    // The row that holds `ignored` goes in the refresh.
+    const AppKey key = ignored;
     if (key.kind == AppKey::Kind::system) {
         return;
     }
+    const auto row = blameList_->rows().find(key);
+    QWidget* focus = focusInside();
+    const bool rowHadFocus = row != blameList_->rows().end() && focus && row->second->isAncestorOf(focus);
+    const std::vector<AppKey> order = blameList_->rowOrder();
     BlameModel& blame = model_.blame();
     auto names = blame.ignoredNames();
     names[key.id] = key.displayName;
     blame.setIgnoredNames(std::move(names));
     blame.saveIgnored();
     refreshBlameNow();
+    if (rowHadFocus) {
+        focusNeighbourOf(order, key);
+    }
+    AccessibleAnnouncer(*this).announce(
+        QString::fromStdString(Copy::ignoredAppNotice(PlainText::name(key.displayName).toStdString())));
+}
+
+void PopoverView::focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone) {
+    // The same kind of button on another row, else any of its buttons.
+    const auto buttonOf = [this](const AppKey& key) -> QWidget* {
+        const auto row = blameList_->rows().find(key);
+        if (row == blameList_->rows().end()) {
+            return nullptr;
+        }
+        for (QWidget* button : {static_cast<QWidget*>(row->second->ignoreButton()),
+                                static_cast<QWidget*>(row->second->quitButton())}) {
+            if (button && Accessibility::isNamedControl(*button)) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    const auto at = std::find(order.begin(), order.end(), gone);
+    std::vector<AppKey> neighbours(at == order.end() ? order.end() : at + 1, order.end());
+    neighbours.insert(neighbours.end(), std::make_reverse_iterator(at), order.rend());
+    for (const AppKey& key : neighbours) {
+        if (QWidget* button = buttonOf(key)) {
+            moveFocus(*button);
+            return;
+        }
+    }
+    // Where the ignored app went.
+    if (Accessibility::isNamedControl(*ignored_->toggle())) {
+        moveFocus(*ignored_->toggle());
+    } else if (QWidget* first = Accessibility::focusFirstControl(*window())) {
+        moveFocus(*first);
+    }
+}
+
+void PopoverView::showAgain(const std::string& id) {
+    BlameModel& blame = model_.blame();
+    auto names = blame.ignoredNames();
+    const auto entry = names.find(id);
+    if (entry == names.end()) {
+        return;
+    }
+    const QString name = PlainText::name(entry->second);
+    names.erase(entry);
+    blame.setIgnoredNames(std::move(names));
+    blame.saveIgnored();
+    refreshBlameNow();
+    AccessibleAnnouncer(*this).announce(QString::fromStdString(Copy::shownAgainAppNotice(name.toStdString())));
 }
 
 } // namespace halvrick

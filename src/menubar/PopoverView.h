@@ -7,6 +7,7 @@
 #include "ui/WallClock.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <map>
@@ -81,9 +82,10 @@ public:
     PopoverFooter& footer() const { return *footer_; }
     // How many times refresh() ran: publishes that come together are one refresh.
     int refreshCount() const { return refreshCount_; }
-    // While the pointer is over the popover or a quit confirmation is open, the blame rows keep their
-    // set, order and positions (a click must land on the row it was aimed at); their figures still
-    // update, and the order catches up when the pointer leaves.
+    // While the pointer is over the popover, the keyboard focus is on a row's control or a quit
+    // confirmation is open, the blame rows keep their set, order and positions (a click or key must land
+    // on the row it was aimed at); their figures still update, and the order catches up when the pointer
+    // or the focus leaves.
     bool holdsRowsStill() const;
     // While the pointer is over the popover, a card or note that comes of itself waits, so nothing moves
     // under a click (heldSnapshot says what waits); it shows when the pointer leaves, and a screen
@@ -108,12 +110,28 @@ private:
     QWidget* buildHeader();
     QWidget* buildNormalHeader(QWidget* parent);
     QWidget* buildContent();
-    void refreshHeader();
+    // Whether the rest prompt arrives.
+    bool refreshHeader();
+    // Where the focus goes as the header changes, once the whole popover shows what it will. `focus`: the
+    // popover's focus before the refresh; `promptSaid`: the prompt was said while it waited.
+    void focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid);
     void fitScroll();
     void refreshBlame();
     // Tab goes through the popover top to bottom, rows made later included.
     void orderTabs();
-    void ignore(const AppKey& key);
+    void ignore(const AppKey& ignored);
+    void showAgain(const std::string& id);
+    // The popover's focus widget, kept while it is closed too; none when the focus is elsewhere.
+    QWidget* focusInside() const;
+    bool keyboardInRows() const;
+    // The focus moves only when the control that had it is gone: then to a control that shows.
+    void keepFocus(const QPointer<QWidget>& had);
+    // To the next row's button in `order` after `gone`, else the previous one's, else the ignored list.
+    void focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone);
+    // Focus on the first control of `card` that shows, when it has one.
+    void focusFirstControlOf(QWidget& card);
+    // Focus on `control`, heard by a screen reader even when Qt had it there already.
+    void moveFocus(QWidget& control);
     // The user's own ignore or restore shows at once, pointer or not.
     void refreshBlameNow();
 

@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -59,12 +60,27 @@ void PopupPanel::setContent(QWidget* content) {
     }
 }
 
+void PopupPanel::setVisible(bool visible) {
+    if (!visible || isVisible() || kind_ != Kind::popover || testAttribute(Qt::WA_ShowWithoutActivating)) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    // Qt gives an opening popup the focus it kept: that must be a control still on show, placed before.
+    Accessibility::focusFirstControl(*this);
+    QWidget* const before = QApplication::focusWidget();
+    QWidget::setVisible(true);
+    // Opened on the very focus it closed with, the popup gets no focus event from Qt.
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus == before && isAncestorOf(focus)) {
+        Accessibility::sayFocus(*focus);
+    }
+}
+
 void PopupPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (kind_ == Kind::bubble) {
         announceContent();
-    } else if (!testAttribute(Qt::WA_ShowWithoutActivating)) {
-        // A popup gets no focus of its own, and a window's first Tab stop may be a nameless pane.
+    } else if (kind_ == Kind::window && !testAttribute(Qt::WA_ShowWithoutActivating)) {
+        // A window's first Tab stop may be a nameless pane; it reads its focus out as it is activated.
         Accessibility::focusFirstControl(*this);
     }
 }
@@ -80,6 +96,11 @@ void PopupPanel::announceContent() {
 
 void PopupPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // What was said while it showed is over: a reader must not find it again as a description.
+    setAccessibleDescription({});
+    if (content_) {
+        content_->setAccessibleDescription({});
+    }
     if (!event->spontaneous()) {
         emit closed();
     }

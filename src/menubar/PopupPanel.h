@@ -31,6 +31,8 @@ public:
     // content is deleted once control returns to the event loop, as it may be what is calling).
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
+    // A popover opens with the focus on a control that shows, and a screen reader hears it.
+    void setVisible(bool visible) override;
 
 signals:
     void closed();

@@ -196,6 +196,12 @@ std::string quitAlreadyGone(const std::string& name);
 std::string quitAppLabel(std::string_view name);
 std::string ignoreAppLabel(std::string_view name);
 std::string showAgainAppLabel(std::string_view name);
+// What a screen reader hears once the user ignored an application or showed one (or all) again.
+std::string ignoredAppNotice(std::string_view name);
+std::string shownAgainAppNotice(std::string_view name);
+inline constexpr std::string_view allShownAgainNotice = "Showing all apps again.";
+// The word a screen reader hears as a section opens or closes.
+std::string_view disclosureState(bool expanded);
 std::string startChallengeLabel(ChallengeKind kind);
 
 } // namespace Copy

@@ -191,6 +191,14 @@ std::string showAgainAppLabel(std::string_view name) {
     return std::string("Show again ").append(name);
 }
 
+std::string ignoredAppNotice(std::string_view name) { return std::string("Ignoring ").append(name).append("."); }
+
+std::string shownAgainAppNotice(std::string_view name) {
+    return std::string("Showing ").append(name).append(" again.");
+}
+
+std::string_view disclosureState(bool expanded) { return expanded ? "expanded" : "collapsed"; }
+
 std::string startChallengeLabel(ChallengeKind kind) { return std::string("Start ").append(challengeTitle(kind)); }
 
 namespace {

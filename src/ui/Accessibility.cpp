@@ -142,21 +142,31 @@ QString shownText(const QWidget& root) {
     return lines.join(QLatin1Char('\n'));
 }
 
-void focusFirstControl(QWidget& window) {
-    if (window.focusWidget()) {
-        return;
+bool isNamedControl(const QWidget& widget) {
+    const QWidget* window = widget.window();
+    if (!widget.isVisibleTo(window) || !widget.isEnabled() || !(widget.focusPolicy() & Qt::TabFocus)) {
+        return false;
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&widget));
+    return face && isControl(face->role()) && !face->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+QWidget* focusFirstControl(QWidget& window) {
+    if (QWidget* kept = window.focusWidget(); kept && isNamedControl(*kept)) {
+        return kept;
     }
     for (QWidget* next = window.nextInFocusChain(); next && next != &window; next = next->nextInFocusChain()) {
-        if (next->window() != &window || !next->isVisibleTo(&window) || !next->isEnabled() ||
-            !(next->focusPolicy() & Qt::TabFocus)) {
-            continue;
-        }
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(next);
-        if (face && isControl(face->role()) && !face->text(QAccessible::Name).trimmed().isEmpty()) {
+        if (next->window() == &window && isNamedControl(*next)) {
             next->setFocus(Qt::PopupFocusReason);
-            return;
+            return next;
         }
     }
+    return nullptr;
+}
+
+void sayFocus(QWidget& widget) {
+    QAccessibleEvent event(&widget, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace halvrick::Accessibility

@@ -26,9 +26,19 @@ void setRole(QWidget& widget, QAccessible::Role role);
 // what a card or bubble shows, for the one sentence a screen reader says of it.
 QString shownText(const QWidget& root);
 
-// Puts the focus on the first control Tab reaches in `window` that has a name, passing over the panes
-// and scroll areas before it; leaves a focus already placed alone.
-void focusFirstControl(QWidget& window);
+// Whether `widget` can hold the keyboard focus for a person now: a Tab stop that shows in its window, is
+// enabled and reads as a control with a name (not a pane or a scroll area).
+bool isNamedControl(const QWidget& widget);
+
+// Puts the focus of `window` on a named control: the one it kept when it still is one, else the first
+// Tab reaches, passing over the panes and scroll areas before it. A focus kept on a widget that was
+// hidden, disabled or is no control moves. Returns where the focus is (none when `window` has no such
+// control).
+QWidget* focusFirstControl(QWidget& window);
+
+// Tells a screen reader the focus is on `widget`: Qt says so only when its focus widget changes, and a
+// window that opens again on the control it kept would otherwise be read by its title alone.
+void sayFocus(QWidget& widget);
 
 } // namespace Accessibility
 

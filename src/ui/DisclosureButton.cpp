@@ -1,5 +1,7 @@
 #include "ui/DisclosureButton.h"
 
+#include "model/Copy.h"
+#include "ui/Announcer.h"
 #include "ui/PressableButtonInterface.h"
 
 #include <QAccessible>
@@ -51,7 +53,12 @@ DisclosureButton::DisclosureButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setArrowType(Qt::RightArrow);
-    connect(this, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
+    connect(this, &QToolButton::clicked, this, [this] {
+        setExpanded(!expanded_);
+        // Qt's bridge relays no change of the expanded state: the person who opened or closed it hears the word.
+        const std::string_view word = Copy::disclosureState(expanded_);
+        AccessibleAnnouncer(*this).announce(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+    });
 }
 
 void DisclosureButton::setExpanded(bool expanded) {

@@ -5,8 +5,8 @@
 namespace halvrick {
 
 // The title of a section that opens and closes, with an arrow that points right while it is closed and
-// down while it is open. A screen reader hears an expandable button, expanded or collapsed, and is told
-// when that changes. The section's owner shows or hides what it opens. Main thread only.
+// down while it is open. A screen reader hears an expandable button, expanded or collapsed, and the
+// person who opens or closes it hears which. The section's owner shows or hides what it opens. Main thread only.
 class DisclosureButton : public QToolButton {
     Q_OBJECT
 

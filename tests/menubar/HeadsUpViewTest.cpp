@@ -4,6 +4,12 @@
 #include "core/FaceState.h"
 #include "pea/AnimatedPeaView.h"
 
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
 namespace halvrick::cardtest {
 namespace {
 
@@ -109,6 +115,28 @@ TEST_F(HeadsUpViewTest, AVoiceLineDrawsItsEmojiInColour) {
     plainText.fill(Qt::white);
     const_cast<QLabel&>(plain->messageLabel()).render(&plainText);
     EXPECT_EQ(colourPixels(plainText), 0) << "the text itself is grey";
+}
+
+// The bubble never takes the keyboard focus: a card Tab stops on, with no frame and no key, would be a
+// stop that shows nothing and does nothing. Tab passes it; a reader still finds it by its words.
+TEST_F(HeadsUpViewTest, TheCardIsNoTabStopButReadsAsItsSentence) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
+    HeadsUpView* card = make(QStringLiteral("Browser is making me sweat."));
+    column->addWidget(card);
+    auto* after = new QPushButton(QStringLiteral("After"));
+    column->addWidget(after);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
+    EXPECT_EQ(face->text(QAccessible::Name), "Browser is making me sweat.");
+    EXPECT_FALSE(face->state().focusable);
 }
 
 } // namespace

@@ -19,15 +19,19 @@
 #include "ui/DisclosureButton.h"
 #include "ui/FittingScrollView.h"
 #include "ui/LinkButton.h"
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/RoundedPanel.h"
 
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -445,6 +449,253 @@ TEST_F(PopoverHoldTest, WhatWaitedShowsWhenThePopoverOpensAgain) {
     settle();
     EXPECT_EQ(shown->cardSlot().card(), PopoverCard::headsUp);
     EXPECT_EQ(shown->cardSlot().headsUpLabel().text(), QStringLiteral("Psst."));
+}
+
+// The popover as the tray opens it: a popup, reopened with the focus it kept, the keyboard driving it.
+class PopoverFocusTest : public PopoverViewTest {
+protected:
+    void SetUp() override {
+        PopoverViewTest::SetUp();
+        view.reset();
+        shown = new PopoverView(*model, false, actions(), clock());
+        panel.setContent(shown);
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        heatUp();
+        open();
+    }
+
+    void TearDown() override {
+        panel.hide();
+        PopoverViewTest::TearDown();
+    }
+
+    // As the status item opens it: the model and the view read first, then shown.
+    void open() {
+        model->popoverWillOpen(false);
+        shown->refresh();
+        panel.show();
+        settle();
+    }
+
+    void close() {
+        panel.hide();
+        model->popoverDidClose();
+        settle();
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        panel.layout()->activate();
+    }
+
+    void offerBreak() {
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+        settle();
+    }
+
+    QWidget* focus() const { return QApplication::focusWidget(); }
+
+    QToolButton* ignoreOf(const AppKey& key) const { return shown->blameList().rows().at(key)->ignoreButton(); }
+
+    // What the popover said last.
+    QString said() const {
+        const QWidget* notification = AccessibleAnnouncer::notificationOf(*shown);
+        return notification ? notification->accessibleName() : QString();
+    }
+
+    // The person's Tab stops as they come from `from`, up to `count` of them.
+    std::vector<QWidget*> tabsFrom(QWidget* from, int count) const {
+        std::vector<QWidget*> stops;
+        for (QWidget* w = from->nextInFocusChain(); w != from && static_cast<int>(stops.size()) < count;
+             w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(&panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                stops.push_back(w);
+            }
+        }
+        return stops;
+    }
+
+    PopupPanel panel{PopupPanel::Kind::popover};
+    PopoverView* shown = nullptr;
+};
+
+// A prompt that arrives while the person works in the popover leaves their focus where it is: the Space
+// meant for their control must not answer the prompt. It takes the focus only where it takes nobody's.
+TEST_F(PopoverFocusTest, ARestPromptTakesTheFocusOnlyWhereItTakesNobodys) {
+    struct Case {
+        const char* name;
+        // Where the person's focus is as the prompt comes; none: nowhere in the popover.
+        std::function<QWidget*()> focusOn;
+        bool closedAsItComes;
+        bool toNotNow;
+    };
+    const std::vector<Case> cases{
+        {"on Settings", [this] { return static_cast<QWidget*>(&shown->footer().settingsButton()); }, false, false},
+        {"on a row's Ignore", [this] { return static_cast<QWidget*>(ignoreOf(fakes::app("Browser"))); }, false,
+         false},
+        {"nowhere", [] { return nullptr; }, false, true},
+        // The break hides the vitals link: the focus must go somewhere.
+        {"on the vitals link", [this] { return static_cast<QWidget*>(&shown->vitalsLink()); }, false, true},
+        {"the popover opens on it", [this] { return static_cast<QWidget*>(&shown->footer().settingsButton()); },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->rest().handleRestEvents(model->rest().coach().notNow(), false);
+        settle();
+        ASSERT_EQ(shown->shownLayout().header, PopoverHeader::normal);
+        QWidget* mine = c.focusOn();
+        if (mine) {
+            mine->setFocus(Qt::TabFocusReason);
+        } else if (QWidget* any = focus()) {
+            any->clearFocus();
+        }
+        if (c.closedAsItComes) {
+            close();
+            offerBreak();
+            open();
+        } else {
+            offerBreak();
+        }
+        ASSERT_TRUE(shown->restPromptHeader().isVisible());
+        QWidget* notNow = &shown->restPromptHeader().notNowButton();
+        EXPECT_EQ(focus(), c.toNotNow ? notNow : mine);
+        if (!c.toNotNow) {
+            // Said all the same, with the question the focus on "Not now" would have read.
+            EXPECT_TRUE(said().contains(shown->restPromptHeader().requestLabel().text())) << said().toStdString();
+            QTest::keyClick(mine, Qt::Key_Space);
+            settle();
+            EXPECT_EQ(model->rest().restPhase(), RestPhase::prompting) << "the key went to the person's control";
+        }
+    }
+}
+
+// The focus kept from the last opening may sit on what no longer shows: the break's "Let's rest" at 0×0,
+// or the pane that took it as the cool-down ended. Each opening lands on a control that shows.
+TEST_F(PopoverFocusTest, EveryOpeningLandsOnAControlThatShows) {
+    offerBreak();
+    QPushButton& rest = shown->restPromptHeader().restButton();
+    rest.setFocus(Qt::TabFocusReason);
+    close();
+    model->rest().handleRestEvents(model->rest().coach().acceptRest(), false);
+    settle();
+    open();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::nap);
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_NE(focus(), &rest);
+    EXPECT_TRUE(Accessibility::isNamedControl(*focus())) << focus()->metaObject()->className();
+    EXPECT_TRUE(shown->napHeader().isAncestorOf(focus())) << "the break's own control comes first";
+    model->rest().endBreak();
+    close();
+
+    // The tray menu's cool-down, twice.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        model->rest().startCoolDown();
+        open();
+        ASSERT_EQ(shown->shownLayout().header, PopoverHeader::coolDown);
+        ASSERT_NE(focus(), nullptr);
+        EXPECT_TRUE(shown->coolDownHeader().isAncestorOf(focus())) << focus()->metaObject()->className();
+        EXPECT_TRUE(Accessibility::isNamedControl(*focus()));
+        model->rest().stopCoolDown();
+        settle();
+        // The cool-down's control went with it: the focus is on a control that shows, not on the pane.
+        ASSERT_NE(focus(), nullptr);
+        EXPECT_TRUE(Accessibility::isNamedControl(*focus())) << focus()->metaObject()->className();
+        close();
+    }
+
+    // What the popover said while it showed is no description of it once it closed.
+    open();
+    AccessibleAnnouncer(*shown).announce(QStringLiteral("Psst."));
+    close();
+    EXPECT_TRUE(shown->accessibleDescription().isEmpty()) << shown->accessibleDescription().toStdString();
+    EXPECT_TRUE(panel.accessibleDescription().isEmpty());
+}
+
+// Space on "Ignore" took the button away under the keyboard: the focus fell out of the popover and the
+// next Tab started over. It stays on a neighbour, and the reader hears what happened.
+TEST_F(PopoverFocusTest, IgnoringAndShowingAgainFromTheKeyboardKeepTheFocusNearby) {
+    ASSERT_EQ(shown->blameList().rowOrder(),
+              (std::vector<AppKey>{fakes::app("Compiler"), fakes::app("Browser"), AppKey::system()}));
+    QToolButton* compiler = ignoreOf(fakes::app("Compiler"));
+    compiler->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(compiler, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model->blame().ignoredNames().count(fakes::app("Compiler").id), 1U);
+    EXPECT_EQ(focus(), ignoreOf(fakes::app("Browser"))) << "the next row's button";
+    EXPECT_EQ(said(), "Ignoring Compiler.");
+
+    // The system row has no buttons: the focus passes it for the row after.
+    const AppKey backup{AppKey::Kind::process, "backupd", "backupd"};
+    QTest::keyClick(focus(), Qt::Key_Space);
+    settle();
+    ASSERT_NE(shown->blameList().rows().count(backup), 0U);
+    EXPECT_EQ(focus(), ignoreOf(backup));
+    EXPECT_EQ(said(), "Ignoring Browser.");
+
+    // The last row with a button: the focus goes where the app went, the ignored list.
+    QTest::keyClick(focus(), Qt::Key_Space);
+    settle();
+    DisclosureButton* toggle = shown->ignoredApps().toggle();
+    EXPECT_EQ(focus(), toggle);
+    EXPECT_EQ(said(), "Ignoring backupd.");
+
+    // The list's buttons, built after the popover, come right after its title for Tab, before the footer.
+    QTest::keyClick(toggle, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(shown->ignoredApps().isExpanded());
+    const auto& again = shown->ignoredApps().showAgainButtons();
+    ASSERT_EQ(again.size(), 3U);
+    const std::vector<QWidget*> tabs = tabsFrom(toggle, 3);
+    EXPECT_EQ(tabs, (std::vector<QWidget*>{again[0], again[1], again[2]}));
+    QTest::keyClick(toggle, Qt::Key_Tab);
+    EXPECT_EQ(focus(), again[0]);
+
+    // Showing one again: the next one's button, else the previous one's.
+    const QString second = again[1]->accessibleName();
+    QTest::keyClick(focus(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(shown->ignoredApps().showAgainButtons().size(), 2U);
+    EXPECT_EQ(focus(), shown->ignoredApps().showAgainButtons()[0]);
+    EXPECT_EQ(focus()->accessibleName(), second);
+    EXPECT_TRUE(said().startsWith("Showing ")) << said().toStdString();
+    EXPECT_TRUE(said().endsWith(" again.")) << said().toStdString();
+    shown->ignoredApps().showAgainButtons()[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(shown->ignoredApps().showAgainButtons().size(), 1U);
+    EXPECT_EQ(focus(), shown->ignoredApps().showAgainButtons()[0]);
+    // The last one: a control that stays.
+    QTest::keyClick(focus(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(shown->ignoredApps().isHidden());
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_TRUE(shown->isAncestorOf(focus()));
+    EXPECT_TRUE(Accessibility::isNamedControl(*focus())) << focus()->metaObject()->className();
+}
+
+// The hold under the pointer covers the keyboard too: the row whose button has the focus stays put.
+TEST_F(PopoverFocusTest, RowsHoldStillWhileARowHasTheKeyboardFocus) {
+    const std::vector<AppKey> before = shown->blameList().rowOrder();
+    ignoreOf(fakes::app("Browser"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shown->holdsRowsStill());
+    for (int i = 0; i < 6; ++i) {
+        world.advance(2);
+        model->ingestProcesses(fakes::processSample(
+            world.now, 2, {{fakes::app("Browser"), 4}, {fakes::app("Game"), 3}, {fakes::app("Compiler"), 0.1}}));
+    }
+    settle();
+    ASSERT_NE(model->blame().topApps().front().app, fakes::app("Compiler"));
+    EXPECT_EQ(shown->blameList().rowOrder(), before);
+    EXPECT_EQ(focus(), ignoreOf(fakes::app("Browser")));
+
+    // Leaving the rows lets them catch up.
+    shown->vitalsLink().setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_FALSE(shown->holdsRowsStill());
+    EXPECT_EQ(shown->blameList().rowOrder().front(), model->blame().topApps().front().app);
+    EXPECT_EQ(focus(), &shown->vitalsLink());
 }
 
 // Rows made after the popover was built still come in their place: Tab goes top to bottom.

@@ -138,7 +138,20 @@ TEST_F(AccessibilityTest, TheFirstFocusGoesToANamedControl) {
     quit->setFocus();
     Accessibility::focusFirstControl(window);
     EXPECT_EQ(window.focusWidget(), quit);
+
+    // A focus kept on what no longer shows, or on a pane, moves to a named control.
     window.hide();
+    quit->hide();
+    EXPECT_EQ(window.focusWidget(), quit);
+    EXPECT_EQ(Accessibility::focusFirstControl(window), settings);
+    EXPECT_EQ(window.focusWidget(), settings);
+    settings->setEnabled(false);
+    EXPECT_EQ(Accessibility::focusFirstControl(window), nullptr) << "no control left";
+    settings->setEnabled(true);
+    scroll->setFocus();
+    EXPECT_EQ(Accessibility::focusFirstControl(window), settings);
+    EXPECT_FALSE(Accessibility::isNamedControl(*unnamed));
+    EXPECT_FALSE(Accessibility::isNamedControl(*scroll));
 }
 
 } // namespace

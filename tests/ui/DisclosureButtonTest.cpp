@@ -1,6 +1,7 @@
 #include "ui/DisclosureButton.h"
 
 #include "QtTestApp.h"
+#include "ui/Announcer.h"
 
 #include <QAccessibleInterface>
 #include <QSignalSpy>
@@ -51,6 +52,20 @@ TEST(DisclosureButtonTest, ReadsAsExpandableAndFollowsEveryWayOfOpening) {
     EXPECT_EQ(changes.at(0).at(0).toBool(), true);
     EXPECT_EQ(changes.at(1).at(0).toBool(), false);
     EXPECT_EQ(changes.at(2).at(0).toBool(), true);
+
+    // Qt's bridge relays no expanded change: the person's own toggle is said in a word, a call is not.
+    const auto said = [&button] {
+        const QWidget* notification = AccessibleAnnouncer::notificationOf(button);
+        return notification ? notification->accessibleName() : QString();
+    };
+    EXPECT_EQ(said(), "collapsed") << "the accessible press action said it";
+    button.click();
+    EXPECT_EQ(said(), "collapsed") << "a click on an open section closes it";
+    EXPECT_FALSE(button.isExpanded());
+    button.click();
+    EXPECT_EQ(said(), "expanded");
+    button.setExpanded(false);
+    EXPECT_EQ(said(), "expanded");
 
     // A name given outright wins over the title.
     button.setAccessibleName(QStringLiteral("Ignored apps"));
