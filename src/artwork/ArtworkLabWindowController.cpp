@@ -1,6 +1,7 @@
 #include "artwork/ArtworkLabWindowController.h"
 
 #include "artwork/ArtworkExporter.h"
+#include "storage/ProgramStarter.h"
 #include "ui/WindowShell.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,12 +32,12 @@ bool showSelected(const QUrl& folder) {
     }
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        service, QStringLiteral("ShowItems"));
-    call << QStringList{folder.toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{QString::fromLatin1(ProgramStarter::givenUrl(folder))} << QString();
     auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(answer, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (finished->isError()) {
-            QDesktopServices::openUrl(folder);
+            ProgramStarter::openUrl(folder);
         }
     });
     return true;
@@ -58,7 +58,7 @@ ArtworkLabWindowController::ArtworkLabWindowController(ArtworkLabView::Exporter 
       folder_(folder ? std::move(folder)
                      : ArtworkLabView::FolderChooser([] { return ArtworkExporter::defaultFolder(); })),
       reveal_(reveal ? std::move(reveal) : ArtworkLabView::Reveal([](const QString& path) {
-          return ArtworkLabWindowController::reveal(path, showSelected, &QDesktopServices::openUrl);
+          return ArtworkLabWindowController::reveal(path, showSelected, &ProgramStarter::openUrl);
       })) {}
 
 ArtworkLabWindowController::~ArtworkLabWindowController() = default;

@@ -13,51 +13,56 @@ namespace {
     throw Error("\"" + std::string(key) + "\" must be " + std::string(expected));
 }
 
-// The reader of nlohmann's own parse, refusing the document at its first array or object past maxDepth:
-// its callback parser would do the same, but costs time quadratic in the members of an object.
-class BoundedReader : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    using json_sax_dom_parser::json_sax_dom_parser;
-
-    bool start_object(std::size_t members) {
-        enter();
-        return json_sax_dom_parser::start_object(members);
-    }
-    bool end_object() {
-        --depth_;
-        return json_sax_dom_parser::end_object();
-    }
-    bool start_array(std::size_t elements) {
-        enter();
-        return json_sax_dom_parser::start_array(elements);
-    }
-    bool end_array() {
-        --depth_;
-        return json_sax_dom_parser::end_array();
-    }
-
-private:
-    void enter() {
-        if (++depth_ > maxDepth) {
-            throw Error("nested deeper than " + std::to_string(maxDepth) + " levels");
+// Refuses `text` when arrays and objects hold one another deeper than maxDepth, by its bytes alone: the
+// parse that follows then never builds, nor recurses into, a deeper document. Brackets inside strings are
+// text. Where the text stops being JSON the parse finds the fault; up to that point the two agree on what
+// is a string.
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '"':
+            // To the quote that ends the string: one after an even run of backslashes, which escape in pairs.
+            for (std::size_t quote = i;;) {
+                quote = text.find('"', quote + 1);
+                if (quote == std::string_view::npos) {
+                    return;
+                }
+                std::size_t backslashes = 0;
+                while (text[quote - 1 - backslashes] == '\\') {
+                    ++backslashes;
+                }
+                if (backslashes % 2 == 0) {
+                    i = quote;
+                    break;
+                }
+            }
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth) {
+                throw Error("nested deeper than " + std::to_string(maxDepth) + " levels");
+            }
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
         }
     }
-
-    int depth_ = 0;
-};
+}
 
 } // namespace
 
 Json parse(std::string_view text) {
-    Json result;
-    BoundedReader reader(result);
+    checkDepth(text);
     try {
-        // The reader throws at the first fault, so the parse has no failure left to return.
-        Json::sax_parse(text, &reader);
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         throw Error(std::string("not valid JSON: ") + e.what());
     }
-    return result;
 }
 
 const Json& object(const Json& value, std::string_view what) {

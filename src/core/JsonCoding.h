@@ -21,8 +21,8 @@ using Json = nlohmann::json;
 // and writing a document recurse once per level, so a deeper one would end the program on its stack.
 inline constexpr int maxDepth = 64;
 
-// A document nested deeper than maxDepth is an error, found on the way in: the parse stops there, so
-// a file of brackets costs no more memory than its own bytes.
+// A document nested deeper than maxDepth is an error, found in its bytes before anything is built, so a
+// file of brackets costs no more memory than its own bytes.
 Json parse(std::string_view text);
 
 // The object itself must be a JSON object; `what` names it in the error.

@@ -3,10 +3,10 @@
 #include "model/AppModel.h"
 #include "model/Updater.h"
 #include "model/WebAddress.h"
+#include "storage/ProgramStarter.h"
 #include "ui/AboutBox.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QString>
 
 
@@ -114,7 +114,7 @@ void StatusMenu::showAbout() {
 }
 
 void StatusMenu::openHelp() {
-    openWebPage(helpPage(), [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    openWebPage(helpPage(), [](const QUrl& url) { ProgramStarter::openUrl(url); });
 }
 
 void StatusMenu::quitApp() {

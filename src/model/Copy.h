@@ -151,6 +151,9 @@ inline constexpr std::string_view vitalsMenu = "Vitals…";
 inline constexpr std::string_view firstRunCardLabel = "A roast card, one tap away";
 inline constexpr std::string_view settingsResetConfirm = "Reset all stats?";
 inline constexpr std::string_view vitalsFoldersReveal = "Show in file manager";
+// Beside the open-at-login switch, disabled when the user's configuration folder cannot be reached.
+inline constexpr std::string_view loginItemUnavailable =
+    "Opening at login needs your configuration folder, which cannot be reached.";
 // Said where the desktop has no file manager to show a folder in.
 inline constexpr std::string_view noFileManager = "No file manager on this desktop opened the folder.";
 

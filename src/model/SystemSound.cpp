@@ -1,7 +1,8 @@
 #include "model/SystemSound.h"
 
+#include "storage/ProgramStarter.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,7 @@ void play() {
     // The sound theme's own player knows the user's theme; the file players only the default one.
     if (const QString canberra = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
         !canberra.isEmpty()) {
-        QProcess::startDetached(canberra, {QStringLiteral("-i"), QStringLiteral("complete"),
+        ProgramStarter::start(canberra, {QStringLiteral("-i"), QStringLiteral("complete"),
                                            QStringLiteral("-d"), QStringLiteral("Halvrick")});
         return;
     }
@@ -28,7 +29,7 @@ void play() {
     for (const char* player : {"pw-play", "paplay"}) {
         if (const QString path = QStandardPaths::findExecutable(QString::fromLatin1(player));
             !path.isEmpty()) {
-            QProcess::startDetached(path, {themeFile});
+            ProgramStarter::start(path, {themeFile});
             return;
         }
     }

@@ -3,13 +3,14 @@
 #include "model/Copy.h"
 #include "model/WebAddress.h"
 
-#include <QDesktopServices>
+#include "storage/ProgramStarter.h"
+
 #include <iostream>
 
 namespace halvrick {
 
 Updater& Updater::shared() {
-    static Updater updater(Copy::checkForUpdatesURL(), QDesktopServices::openUrl, std::cerr);
+    static Updater updater(Copy::checkForUpdatesURL(), ProgramStarter::openUrl, std::cerr);
     return updater;
 }
 

@@ -10,11 +10,11 @@
 #include "reports/VitalsStorageCard.h"
 #include "reports/VitalsWhatChanged.h"
 #include "sampling/SystemTimeSource.h"
+#include "storage/ProgramStarter.h"
 #include "ui/CoalescedRefresh.h"
 #include "ui/Theme.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolTip>
@@ -24,7 +24,7 @@ namespace halvrick {
 
 VitalsView::Environment VitalsView::Environment::system() {
     return {[] { return SystemTimeSource().now(); }, &SystemTimeSource::currentCalendar,
-            FolderSizer::folders(), &QDesktopServices::openUrl};
+            FolderSizer::folders(), &ProgramStarter::openUrl};
 }
 
 VitalsView::VitalsView(VitalsModel& vitals, const BlameModel& blame, Environment environment, QWidget* parent)

@@ -33,16 +33,18 @@ std::string ownExecutable() {
     return path;
 }
 
-std::string userConfigHome() {
-    return XdgPaths::configHome().value_or(QString()).toStdString();
+std::optional<std::string> userConfigHome() {
+    const auto home = XdgPaths::configHome();
+    return home ? std::optional(home->toStdString()) : std::nullopt;
 }
 
 std::vector<std::string> systemConfigDirs() {
     std::vector<std::string> dirs;
     const QString qtUserHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const std::optional<std::string> userHome = userConfigHome();
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
         // Qt takes a relative XDG_CONFIG_HOME as it is; the user's own folder is not a system one either.
-        if (dir.startsWith('/') && dir != qtUserHome && dir.toStdString() != userConfigHome()) {
+        if (dir.startsWith('/') && dir != qtUserHome && std::optional(dir.toStdString()) != userHome) {
             dirs.push_back(dir.toStdString());
         }
     }
@@ -98,10 +100,19 @@ bool startsAtLogin(const std::string& file) {
 
 LoginItem::LoginItem() : LoginItem(AppIdentity(), userConfigHome(), systemConfigDirs(), ownExecutable()) {}
 
-LoginItem::LoginItem(AppIdentity identity, std::string configHome, std::vector<std::string> configDirs,
-                     std::string executablePath)
+LoginItem::LoginItem(AppIdentity identity, std::optional<std::string> configHome,
+                     std::vector<std::string> configDirs, std::string executablePath)
     : identity_(std::move(identity)), configHome_(std::move(configHome)), configDirs_(std::move(configDirs)),
-      executablePath_(std::move(executablePath)) {}
+      executablePath_(std::move(executablePath)) {
+    // An empty name would put the entry under the root of the file system.
+    if (configHome_ && !configHome_->starts_with('/')) {
+        configHome_.reset();
+    }
+}
+
+bool LoginItem::isAvailable() const {
+    return configHome_.has_value();
+}
 
 std::string LoginItem::execValue(std::string_view path) {
     const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), isPlain);
@@ -144,7 +155,7 @@ std::string LoginItem::execValue(std::string_view path) {
 }
 
 std::string LoginItem::userFile() const {
-    return configHome_ + "/autostart/" + *identity_.identifier() + ".desktop";
+    return *configHome_ + "/autostart/" + *identity_.identifier() + ".desktop";
 }
 
 std::optional<std::string> LoginItem::systemFile() const {
@@ -161,6 +172,9 @@ std::optional<std::string> LoginItem::systemFile() const {
 std::optional<std::string> LoginItem::setEnabled(bool enabled) {
     if (!identity_.hasIdentifier()) {
         return developmentBuildMessage;
+    }
+    if (!isAvailable()) {
+        return noConfigurationFolderMessage;
     }
     if (enabled) {
         if (executablePath_.empty()) {
@@ -184,7 +198,7 @@ std::optional<std::string> LoginItem::setEnabled(bool enabled) {
 }
 
 std::optional<std::string> LoginItem::write(const std::string& content) const {
-    const std::string folder = configHome_ + "/autostart";
+    const std::string folder = *configHome_ + "/autostart";
     if (!QDir().mkpath(QString::fromStdString(folder))) {
         return oneLine("Could not create the folder " + folder + ".");
     }
@@ -202,7 +216,7 @@ bool LoginItem::isEnabled() const {
     }
     // The user's entry, even a broken one, hides the system's.
     std::error_code ec;
-    if (fs::exists(userFile(), ec)) {
+    if (isAvailable() && fs::exists(userFile(), ec)) {
         return startsAtLogin(userFile());
     }
     const std::optional<std::string> system = systemFile();

@@ -15,6 +15,9 @@ public:
     virtual std::optional<std::string> setEnabled(bool enabled) = 0;
     // Whether the app starts at login as things stand, whoever arranged it.
     virtual bool isEnabled() const = 0;
+    // Whether there is a place to arrange it at all: without one the choice cannot be made, and is shown
+    // as unavailable.
+    virtual bool isAvailable() const = 0;
 };
 
 } // namespace halvrick

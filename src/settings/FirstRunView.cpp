@@ -110,9 +110,16 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
     openAtLogin_ = new QCheckBox(QStringLiteral("Open Halvrick when I log in"), body);
     openAtLogin_->setChecked(choices.packaged && choices.openAtLogin);
     notify_ = new QCheckBox(QStringLiteral("Also send notifications for breaks and reminders"), body);
-    openAtLogin_->setEnabled(choices.packaged);
+    openAtLogin_->setEnabled(choices.packaged && choices.loginAvailable);
     notify_->setEnabled(choices.packaged);
     toggles->addWidget(openAtLogin_);
+    // Without the packaged app the development note below says why.
+    if (choices.packaged && !choices.loginAvailable) {
+        const QString reason = QString::fromUtf8(Copy::loginItemUnavailable.data(),
+                                                 static_cast<qsizetype>(Copy::loginItemUnavailable.size()));
+        toggles->addWidget(wrappingLabel(body, reason, TextStyle::caption, Theme::Tone::secondary));
+        openAtLogin_->setAccessibleDescription(reason);
+    }
     toggles->addWidget(notify_);
     if (!choices.packaged) {
         toggles->addWidget(wrappingLabel(body, QString::fromUtf8(developmentNote), TextStyle::caption,

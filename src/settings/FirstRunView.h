@@ -29,6 +29,8 @@ public:
         bool packaged = true;
         // Where opening at login starts: the login item as the desktop has it now.
         bool openAtLogin = false;
+        // There is a place to arrange opening at login; else its choice is unavailable, and says why.
+        bool loginAvailable = true;
     };
 
     // The picture-only roast card the window shows: a browser caught sweating.

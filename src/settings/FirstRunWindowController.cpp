@@ -36,7 +36,9 @@ void FirstRunWindowController::show(Services services, std::function<void()> onD
         window_ = WindowShell::make(QStringLiteral("Halvrick")).release();
         window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint);
-        const FirstRunView::Choices choices{services_->identity.hasIdentifier(), services_->loginItem.isEnabled()};
+        const FirstRunView::Choices choices{.packaged = services_->identity.hasIdentifier(),
+                                            .openAtLogin = services_->loginItem.isEnabled(),
+                                            .loginAvailable = services_->loginItem.isAvailable()};
         QPointer<FirstRunWindowController> self(this);
         auto* view = new FirstRunView(
             choices, services_->clock.now(), services_->clock.calendar(),

@@ -1,6 +1,7 @@
 #include "settings/GeneralPane.h"
 
 #include "core/Personality.h"
+#include "model/Copy.h"
 #include "model/MenuBarDisplay.h"
 #include "model/SettingsStore.h"
 #include "settings/SettingsBindings.h"
@@ -89,6 +90,9 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
     start->addWidget(login_);
     loginError_ = SettingsForm::caption(QString());
     start->addWidget(loginError_);
+    loginUnavailable_ = SettingsForm::caption(
+        QString::fromUtf8(Copy::loginItemUnavailable.data(), static_cast<qsizetype>(Copy::loginItemUnavailable.size())));
+    start->addWidget(loginUnavailable_);
     monochrome_ = new QCheckBox(QStringLiteral("Monochrome tray icon"));
     start->addWidget(monochrome_);
     trayStyle_ = new SegmentedControl(trayStyleLabels());
@@ -164,7 +168,11 @@ void GeneralPane::sync() {
     const bool identity = bindings_.hasIdentity();
 
     SettingsForm::setChecked(*login_, bindings_.openAtLogin());
-    login_->setEnabled(identity);
+    const bool loginAvailable = bindings_.loginAvailable();
+    login_->setEnabled(identity && loginAvailable);
+    // Without an identity the development note below says why.
+    loginUnavailable_->setVisible(identity && !loginAvailable);
+    login_->setAccessibleDescription(identity && !loginAvailable ? loginUnavailable_->text() : QString());
     loginError_->setText(bindings_.loginError().value_or(QString()));
     loginError_->setVisible(bindings_.loginError().has_value());
     SettingsForm::setChecked(*monochrome_, settings.menuBarMonochrome());

@@ -33,6 +33,7 @@ public:
 
     QCheckBox* loginSwitch() const { return login_; }
     QLabel* loginErrorCaption() const { return loginError_; }
+    QLabel* loginUnavailableCaption() const { return loginUnavailable_; }
     QCheckBox* monochromeSwitch() const { return monochrome_; }
     SegmentedControl* trayStylePicker() const { return trayStyle_; }
     SegmentedControl* personalityPicker() const { return personality_; }
@@ -51,6 +52,7 @@ private:
     SettingsBindings& bindings_;
     QCheckBox* login_;
     QLabel* loginError_;
+    QLabel* loginUnavailable_;
     QCheckBox* monochrome_;
     SegmentedControl* trayStyle_;
     SegmentedControl* personality_;

@@ -13,6 +13,10 @@ SettingsBindings::SettingsBindings(SettingsStore& settings, NotificationService&
     : QObject(parent), settings_(settings), notifier_(notifier), loginItem_(loginItem),
       identity_(std::move(identity)), openAtLogin_(identity_.hasIdentifier() && loginItem_.isEnabled()) {}
 
+bool SettingsBindings::loginAvailable() const {
+    return loginItem_.isAvailable();
+}
+
 void SettingsBindings::writeOpenAtLogin(bool enabled) {
     const std::optional<std::string> error = loginItem_.setEnabled(enabled);
     loginError_ = error ? std::optional(QString::fromStdString(*error)) : std::nullopt;

@@ -29,6 +29,8 @@ public:
     // Without an identity the login and notifications switches cannot be changed.
     bool hasIdentity() const { return identity_.hasIdentifier(); }
 
+    // There is a place to arrange opening at login.
+    bool loginAvailable() const;
     bool openAtLogin() const { return openAtLogin_; }
     // The last failed login change, until one succeeds.
     const std::optional<QString>& loginError() const { return loginError_; }

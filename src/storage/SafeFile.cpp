@@ -181,6 +181,18 @@ bool write(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+bool isPastSweepAge(const timespec& modified, const timespec& now) {
+    // Whole seconds first: their difference fits in 64 bits unsigned whatever the two times are, where a
+    // signed difference or a count of nanoseconds would overflow for times centuries apart. The
+    // nanoseconds differ by less than a second, so they only decide a difference of exactly sweepAge.
+    if (modified.tv_sec > now.tv_sec) {
+        return false;
+    }
+    const auto seconds = static_cast<std::uint64_t>(now.tv_sec) - static_cast<std::uint64_t>(modified.tv_sec);
+    const auto bound = static_cast<std::uint64_t>(sweepAge.count());
+    return seconds > bound || (seconds == bound && now.tv_nsec >= modified.tv_nsec);
+}
+
 int sweepTemporaries(const QString& folder) {
     const int fd = openRetrying(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -190,7 +202,6 @@ int sweepTemporaries(const QString& folder) {
         }
         return 0;
     }
-    // Ages are taken between the clock's own readings: system_clock would wrap on a clock set past 2262.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     int removed = 0;
@@ -201,10 +212,8 @@ int sweepTemporaries(const QString& folder) {
             !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
             continue;
         }
-        const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
-                         std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
         // unlinkat never follows a link, should one have taken the name meanwhile.
-        if (age >= sweepAge && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+        if (isPastSweepAge(info.st_mtim, now) && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
             ++removed;
         }
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 namespace halvrick {
@@ -39,6 +40,10 @@ bool write(const QString& path, const QByteArray& bytes);
 
 // A temporary file younger than this may belong to a write still under way, in this process or another.
 inline constexpr std::chrono::seconds sweepAge{60};
+
+// Whether a file last changed at `modified` has been untouched for `sweepAge` at `now`: never one changed
+// after `now`. Exact for any two times the clock and the file system can hold.
+bool isPastSweepAge(const timespec& modified, const timespec& now);
 
 // Removes the temporary files that writes cut short (a killed process) left in `folder`: regular files of
 // this user, named exactly as write names them, with a single link and untouched for `sweepAge`. Nothing

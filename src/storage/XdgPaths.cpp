@@ -3,11 +3,13 @@
 #include "storage/StorageLog.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +76,22 @@ std::optional<QString> underHome(const Lookup& environment, const char* variable
     return std::nullopt;
 }
 
+// What settleEnvironment() replaced: the variable's value as it was given and as it is now, and the
+// handle within it that names `folder`, as the folder was given.
+struct Settled {
+    std::string variable;
+    std::string given;
+    std::string now;
+    std::string handle;
+    std::string folder;
+};
+
+// Written before any thread starts, read only after.
+std::vector<Settled>& settled() {
+    static std::vector<Settled> list;
+    return list;
+}
+
 // The bytes as they can be read in a log: anything but printable ASCII as \xNN.
 QString shown(const std::string& bytes) {
     QString text;
@@ -88,7 +106,7 @@ QString shown(const std::string& bytes) {
 // A name for `path` in bytes a QString keeps: the process's handle on the folder, or on its nearest
 // existing ancestor when the rest of the way is plain and not there yet. The handle stays open for the
 // life of the process, so that the name keeps leading there.
-std::optional<std::string> handleOn(std::string path) {
+std::optional<std::string> handleOn(std::string path, Settled& entry) {
     std::string rest;
     int fd = -1;
     while ((fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
@@ -108,6 +126,8 @@ std::optional<std::string> handleOn(std::string path) {
         ::close(fd);
         return std::nullopt;
     }
+    entry.handle = name;
+    entry.folder = path;
     return name + rest;
 }
 
@@ -142,7 +162,11 @@ void settleEnvironment() {
         if (folderOf(value).kind != Folder::Kind::unkept) {
             continue;
         }
-        if (const auto name = handleOn(*value)) {
+        Settled entry{.variable = variable, .given = *value, .now = {}, .handle = {}, .folder = {}};
+        if (const auto name = handleOn(*value, entry)) {
+            entry.now = *name;
+            std::erase_if(settled(), [&](const Settled& earlier) { return earlier.variable == variable; });
+            settled().push_back(entry);
             ::setenv(variable, name->c_str(), 1);
         } else {
             qCWarning(storageLog).noquote()
@@ -151,6 +175,30 @@ void settleEnvironment() {
                        ", that cannot be reached by its exact name: nothing is read or written there";
         }
     }
+}
+
+QByteArray givenPath(const QString& path) {
+    QByteArray bytes = QFile::encodeName(path);
+    for (const Settled& entry : settled()) {
+        const QByteArray handle = QByteArray::fromStdString(entry.handle);
+        if (bytes == handle || bytes.startsWith(handle + '/')) {
+            return QByteArray::fromStdString(entry.folder) + bytes.mid(handle.size());
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::string> givenEnvironment() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        // One changed since is left as it is.
+        const auto found = std::find_if(settled().begin(), settled().end(), [&](const Settled& entry) {
+            return text == entry.variable + "=" + entry.now;
+        });
+        variables.emplace_back(found == settled().end() ? std::string(text) : found->variable + "=" + found->given);
+    }
+    return variables;
 }
 
 std::optional<QString> configHome(const Lookup& environment) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvrick {
 
@@ -29,6 +31,13 @@ std::optional<QString> home(const Lookup& environment = processVariable);
 // process runs; one that cannot be named so is left alone, said once, and then yields nothing here. Call
 // before any thread starts.
 void settleEnvironment();
+// The bytes that name `path` for another process: a path under a handle settleEnvironment() opened
+// names the folder by the bytes it was given again, since the handle closes with this process. Any other
+// path is only encoded.
+QByteArray givenPath(const QString& path);
+// This process's environment, "NAME=value" each, as a program it starts is to have it: the variables
+// settleEnvironment() named through a handle hold again the bytes they were given.
+std::vector<std::string> givenEnvironment();
 // $XDG_CONFIG_HOME, else ~/.config.
 std::optional<QString> configHome(const Lookup& environment = processVariable);
 // $XDG_DATA_HOME, else ~/.local/share.

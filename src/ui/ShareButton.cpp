@@ -1,8 +1,9 @@
 #include "ui/ShareButton.h"
 
+#include "storage/ProgramStarter.h"
+
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +16,7 @@
 namespace halvrick {
 
 ShareButton::ShareButton(const QString& title, MakeFile makeFile, QWidget* parent)
-    : QPushButton(title, parent), makeFile_(std::move(makeFile)), openUrl_(&QDesktopServices::openUrl) {
+    : QPushButton(title, parent), makeFile_(std::move(makeFile)), openUrl_(&ProgramStarter::openUrl) {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, &ShareButton::share);
 }

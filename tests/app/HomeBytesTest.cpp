@@ -2,9 +2,17 @@
 #include "EndProcess.h"
 #include "ProgramRun.h"
 #include "core/StatsLedger.h"
+#include "model/SystemSound.h"
+#include "sampling/FolderSizer.h"
 #include "sampling/SystemTimeSource.h"
+#include "storage/ProgramStarter.h"
+#include "storage/XdgPaths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QThread>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +160,118 @@ TEST_F(HomeBytesTest, AHomeThatCannotBeReachedIsSaidOnceAndNothingIsWritten) {
     EXPECT_TRUE(errors.contains("HOME names a folder, " + QFile::encodeName(base.path()) + "/h\\xff\\xfeome"))
         << errors.toStdString();
     EXPECT_EQ(entriesOf(QFile::encodeName(base.path()).toStdString()), std::vector<std::string>());
+}
+
+// The programs the app starts, in a process of their own: settles the environment as the program does,
+// then shows Downloads in the file manager as Vitals does and plays the cool-down sound. Runs only when
+// started by the test below.
+TEST(HomeBytesStarter, ShowsDownloadsAndPlaysTheSound) {
+    if (!qEnvironmentVariableIsSet("HOME_BYTES_STARTER")) {
+        GTEST_SKIP() << "started by ProgramsStartedGetTheHomeAsGiven";
+    }
+    XdgPaths::settleEnvironment();
+    ASSERT_TRUE(qgetenv("HOME").startsWith("/proc/")) << "the home is named through a handle";
+    std::string downloads;
+    for (const FolderSizer::Folder& folder : FolderSizer::folders()) {
+        if (folder.key == "downloads") {
+            downloads = folder.path;
+        }
+    }
+    ASSERT_FALSE(downloads.empty());
+    EXPECT_TRUE(ProgramStarter::openUrl(QUrl::fromLocalFile(QString::fromStdString(downloads))));
+    SystemSound::play();
+}
+
+// What a program started with `HOME` said, once its starter had quit: its HOME and first argument.
+struct Started {
+    std::string home;
+    std::string argument;
+    bool homeLeadsThere = false;
+};
+
+// The bytes of a file: URL's path.
+std::string pathOf(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.rfind(scheme, 0) != 0) {
+        return {};
+    }
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(url.substr(scheme.size()))).toStdString();
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    struct stat one {};
+    struct stat two {};
+    return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &two) == 0 && S_ISDIR(one.st_mode) &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+// The file manager and the sound player outlive the app: they get the home by the bytes the user gave,
+// and Downloads by its own name, both still leading there after the app has quit.
+TEST_F(HomeBytesTest, ProgramsStartedGetTheHomeAsGiven) {
+    const std::string home = homeIn(base.path());
+    for (const std::string& path : {home, home + "/Downloads"}) {
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    }
+    QTemporaryDir records;
+    ASSERT_TRUE(records.isValid());
+    const QString bin = records.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    // Waits until the starter has quit, then tells what it was given and whether its HOME still leads to
+    // the home, as a program the user keeps open would find it.
+    const QByteArray standIn = R"sh(#!/bin/sh
+name=$(basename "$0")
+tries=0
+while [ ! -e "$RECORD_DIR/quit" ] && [ $tries -lt 1200 ]; do sleep 0.05; tries=$((tries + 1)); done
+if [ -d "$HOME/Downloads" ]; then there=yes; else there=no; fi
+printf '%s\0%s\0%s\0' "$HOME" "$1" "$there" > "$RECORD_DIR/$name.part"
+mv "$RECORD_DIR/$name.part" "$RECORD_DIR/$name"
+)sh";
+    for (const char* name : {"xdg-open", "canberra-gtk-play"}) {
+        QFile script(bin + '/' + QString::fromLatin1(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(standIn);
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert(QStringLiteral("PATH"), bin + ':' + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("RECORD_DIR"), records.path());
+    environment.insert(QStringLiteral("HOME_BYTES_STARTER"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral(R"sh(HOME="$(printf '%s/h\377\376ome' "$HOME_BASE")" exec "$0" "$1")sh"),
+                   QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--gtest_filter=HomeBytesStarter.ShowsDownloadsAndPlaysTheSound")});
+    ASSERT_TRUE(program.waitForFinished(60'000));
+    const QByteArray said = program.readAllStandardOutput() + program.readAllStandardError();
+    ASSERT_EQ(program.exitCode(), 0) << said.toStdString();
+    ASSERT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    ASSERT_TRUE(QFile(records.filePath(QStringLiteral("quit"))).open(QIODevice::WriteOnly));
+
+    for (const char* name : {"xdg-open", "canberra-gtk-play"}) {
+        SCOPED_TRACE(name);
+        const QString record = records.filePath(QString::fromLatin1(name));
+        const QDeadlineTimer deadline(60'000);
+        while (!QFile::exists(record) && !deadline.hasExpired()) {
+            QThread::msleep(20);
+        }
+        const std::vector<std::string> fields = [&] {
+            std::vector<std::string> list;
+            std::string text = readAll(QFile::encodeName(record).toStdString());
+            for (std::size_t start = 0, end = 0; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+                list.push_back(text.substr(start, end - start));
+            }
+            return list;
+        }();
+        ASSERT_EQ(fields.size(), 3u) << "the program was not started";
+        EXPECT_EQ(fields[0], home);
+        EXPECT_EQ(fields[2], "yes") << "its HOME leads nowhere once the app has quit";
+        if (std::string_view(name) == "xdg-open") {
+            EXPECT_TRUE(sameFolder(pathOf(fields[1]), home + "/Downloads")) << fields[1];
+            EXPECT_EQ(fields[1], "file://" + QFile::encodeName(base.path()).toStdString() + "/h%FF%FEome/Downloads");
+        }
+    }
 }
 
 } // namespace

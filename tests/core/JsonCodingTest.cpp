@@ -118,6 +118,9 @@ TEST(JsonCodingTest, DocumentsNestedPastTheBoundAreErrors) {
          nestedArrays(63, R"({"[[[[{{{{":"]]]]}}}}\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"),
          true},
         {"BracketsInStringsBesideOneLevelTooMany", nestedArrays(65, R"("]]]]]]]]]]]]]]]]]]]")"), false},
+        // A backslash escapes only the byte after it: "\\" ends its string, and the brackets after it count.
+        {"BracketsAfterAnEscapedBackslash", nestedArrays(32, R"(["\\",)" + nestedArrays(33) + "]"), false},
+        {"AnEscapedBackslashAtTheBound", nestedArrays(63, R"(["\\","\\\"[[["])"), true},
     };
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -223,6 +223,63 @@ TEST(LoginItemTest, FailuresAreReportedInOneLine) {
     }
 }
 
+struct NoFolderCase {
+    const char* what;
+    std::optional<std::string> configHome;
+};
+
+// Without a configuration folder of the user's there is nowhere to put the entry: the login item says
+// so and writes nothing, neither at the root of the file system nor beside the working folder, and a
+// system entry still reads as what it is.
+TEST(LoginItemTest, WithoutAConfigurationFolderNothingIsWritten) {
+    ASSERT_FALSE(fs::exists("/autostart")) << "left by something else";
+    TempFolder temp;
+    writeFile(temp / "xdg/autostart/halvrick.desktop", enabledEntry);
+    fs::create_directories(temp / "work");
+    const fs::path workingFolder = fs::current_path();
+    fs::current_path(temp / "work");
+    const std::vector<NoFolderCase> cases{
+        {"none", std::nullopt},
+        {"empty", ""},
+        {"relative", "config"},
+    };
+    for (const NoFolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoginItem item(AppIdentity(), c.configHome, {temp / "xdg"}, "/usr/bin/halvrick");
+        EXPECT_FALSE(item.isAvailable());
+        EXPECT_TRUE(item.isEnabled()) << "the system's entry";
+        for (const bool enable : {true, false}) {
+            EXPECT_EQ(item.setEnabled(enable), std::string(LoginItem::noConfigurationFolderMessage));
+        }
+        EXPECT_FALSE(fs::exists("/autostart"));
+        EXPECT_TRUE(entries(temp / "work").empty());
+    }
+    fs::current_path(workingFolder);
+    EXPECT_TRUE(LoginItem(AppIdentity(), temp / "config", {}, "/usr/bin/halvrick").isAvailable());
+}
+
+// A home named in bytes that cannot be reached leaves the desktop's own lookup with no configuration
+// folder: no stand-in is made up.
+TEST(LoginItemTest, AnUnreachableHomeLeavesNoConfigurationFolder) {
+    TempFolder temp;
+    const char* savedHome = std::getenv("HOME");
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> home = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+    const std::optional<std::string> config =
+        savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
+    setenv("HOME", (temp / "h\xff\xfeome").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+
+    LoginItem item;
+    EXPECT_FALSE(item.isAvailable());
+    EXPECT_EQ(item.setEnabled(true), std::string(LoginItem::noConfigurationFolderMessage));
+    EXPECT_FALSE(fs::exists("/autostart"));
+    EXPECT_TRUE(entries(temp / "").empty());
+
+    home ? setenv("HOME", home->c_str(), 1) : unsetenv("HOME");
+    config ? setenv("XDG_CONFIG_HOME", config->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(LoginItemTest, DefaultsFollowTheDesktopsConfigurationFolders) {
     TempFolder temp;
     const char* savedHome = std::getenv("XDG_CONFIG_HOME");

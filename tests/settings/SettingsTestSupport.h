@@ -34,11 +34,14 @@ public:
         return std::nullopt;
     }
     bool isEnabled() const override { return enabled_; }
+    bool isAvailable() const override { return available; }
 
     // What the desktop holds, changed behind the app's back.
     void setHeld(bool enabled) { enabled_ = enabled; }
 
     std::optional<std::string> refusal;
+    // No place to arrange it, as without a configuration folder.
+    bool available = true;
     int writes = 0;
 
 private:

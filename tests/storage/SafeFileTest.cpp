@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -142,6 +143,51 @@ TEST(SafeFileTest, TheSweepTakesNothingElse) {
     EXPECT_EQ(contents(outside), "not ours");
     QFile::remove(outside);
     EXPECT_EQ(SafeFile::sweepTemporaries(folder + "/missing"), 0);
+}
+
+struct AgeCase {
+    const char* name;
+    timespec modified;
+    timespec now;
+    bool past;
+};
+
+// The age is exact for any clock and any file time: centuries apart, at either end of time_t, or with the
+// file ahead of the clock.
+TEST(SafeFileTest, TheSweepAgeHoldsForAnyTwoTimes) {
+    constexpr time_t far = std::numeric_limits<time_t>::max();
+    constexpr time_t farBack = std::numeric_limits<time_t>::min();
+    constexpr long last = 999'999'999;
+    // 9999-12-31 23:59:59 UTC.
+    constexpr time_t year9999 = 253'402'300'799;
+    const AgeCase cases[] = {
+        {"JustUnder", {1'000, 1}, {1'060, 0}, false},
+        {"Exactly", {1'000, 500}, {1'060, 500}, true},
+        {"JustOver", {1'000, last}, {1'061, 0}, true},
+        {"FileAtTheEpochClockAt9999", {0, 0}, {year9999, last}, true},
+        {"FileAtTheEpochClockAtTheEnd", {0, 0}, {far, last}, true},
+        {"FileAtTheStartClockAtTheEnd", {farBack, 0}, {far, last}, true},
+        {"FileAtTheStartClockNow", {farBack, 0}, {1'700'000'000, 0}, true},
+        {"FileInTheFuture", {1'700'000'060, 0}, {1'700'000'000, 0}, false},
+        {"FileAtTheEndClockAtTheStart", {far, last}, {farBack, 0}, false},
+        {"FileAtTheEndClockAtTheEnd", {far, 0}, {far, last}, false},
+        {"ClockBeforeTheEpoch", {-1'000, 0}, {-900, 0}, true},
+    };
+    for (const AgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SafeFile::isPastSweepAge(c.modified, c.now), c.past);
+    }
+}
+
+// A temporary file dated the first second of 1970 is long past the age, whatever the clock says now.
+TEST(SafeFileTest, TheSweepTakesATemporaryDatedAtTheEpoch) {
+    QTemporaryDir tmp;
+    const QString stale = tmp.path() + "/stats.json.~0z9y8x";
+    writeBytes(stale, "stale");
+    const timespec epoch[2] = {{0, 0}, {0, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), epoch, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(SafeFile::sweepTemporaries(tmp.path()), 1);
+    EXPECT_FALSE(QFile::exists(stale));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -150,6 +151,24 @@ TEST(XdgPathsTest, SettlingNamesAnUnkeptFolderByItsHandle) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"h\xff\xfeome"});
+
+    // Another process is given the folders by their own bytes: the handle closes with this one.
+    EXPECT_EQ(XdgPaths::givenPath(*settledHome + "/Downloads"), QByteArray::fromStdString(home + "/Downloads"));
+    EXPECT_EQ(XdgPaths::givenPath(*data), QByteArray::fromStdString(home + "/data"));
+    EXPECT_EQ(XdgPaths::givenPath(*settledHome + "x"), (*settledHome + "x").toUtf8()) << "not under it";
+    EXPECT_EQ(XdgPaths::givenPath(QStringLiteral("/usr/share")), QByteArray("/usr/share"));
+    const std::vector<std::string> given = XdgPaths::givenEnvironment();
+    const auto has = [&](const std::string& variable) {
+        return std::find(given.begin(), given.end(), variable) != given.end();
+    };
+    EXPECT_TRUE(has("HOME=" + home));
+    EXPECT_TRUE(has("XDG_DATA_HOME=" + home + "/data"));
+    EXPECT_TRUE(has("XDG_CONFIG_HOME=" + home + "/n\xe9w/cfg")) << "left as it was";
+    std::size_t variables = 0;
+    for (char** variable = environ; *variable; ++variable) {
+        ++variables;
+    }
+    EXPECT_EQ(given.size(), variables) << "every other variable as it is";
     std::filesystem::remove_all(base);
 }
 
