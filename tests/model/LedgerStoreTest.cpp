@@ -106,7 +106,10 @@ enum class Kind { stats, vitals };
 constexpr std::uint64_t GB = 1'000'000'000;
 
 MachineVitals sampleAt(Date at) {
-    return {.date = at, .memoryTotal = 32 * GB, .memoryUsed = 6 * GB, .storageTotal = 500 * GB,
+    return {.date = at,
+            .memoryTotal = 32 * GB,
+            .memoryUsed = 6 * GB,
+            .storageTotal = 500 * GB,
             .storageFree = 200 * GB};
 }
 
@@ -248,9 +251,10 @@ TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
     store.finishWrites();
 
     EXPECT_FALSE(store.isDirty());
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                         QDir::Name),
-              (QStringList{"stats.json", "vitals.json.pruned-2026-01-02"}));
+    EXPECT_EQ(
+        QDir(tmp.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"stats.json", "vitals.json.pruned-2026-01-02"}));
     EXPECT_EQ(daysIn(Kind::stats, file), std::vector<std::string>());
 }
 
