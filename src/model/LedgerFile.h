@@ -77,7 +77,8 @@ public:
     void dropCopies();
 
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
-    // False on any failure; the file on disk is then unchanged.
+    // False on any failure; the file on disk is then unchanged, unless the failure was only a copy a
+    // reset drops that stayed (dropCopies).
     bool write(const QByteArray& bytes);
     // Invalid UTF-8 in strings is written as U+FFFD rather than failing every later save.
     bool write(const json::Json& value);
