@@ -51,9 +51,12 @@ struct Config {
     // A failed save waits ledgerSaveInterval before the next try, twice as long after each further failure
     // in a row, never longer than this: a full disk costs a write now and then, not one per tick.
     static constexpr double longestSaveRetry = 300;
-    // Days a ledger's daily prune removes in ordinary use. A prune that removes more (a clock set far ahead)
-    // keeps the file as it was beside it.
-    static constexpr std::int64_t ordinaryPruneDays = 2;
+    // Days a ledger's prune window may move at once and keep no copy: after a weekend or a holiday of a
+    // month or so it moves by the days away. A prune that moves it further (a clock set far ahead, a pause
+    // of months) keeps the file as it was beside the ledger.
+    static constexpr std::int64_t ordinaryPruneJumpDays = 62;
+    // The copies kept that way per ledger; a new one replaces the oldest beyond these.
+    static constexpr int keptPrunedCopies = 3;
 
     static const Config& defaults() {
         static const Config value{};

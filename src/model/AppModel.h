@@ -59,7 +59,8 @@ public:
     // Republishes the engine's effective state when it changed.
     void publishState();
     void updateSamplingHealth();
-    // Empties both ledgers and writes them at once.
+    // Empties both ledgers and writes them at once; the writes, in order behind any save under way, remove
+    // every copy of their history kept in the data folder (LedgerStore::reset).
     void resetStats();
 
     // The main tick: one CPU-load sample, in percent, taken at `at`.

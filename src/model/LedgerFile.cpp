@@ -8,12 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace halvrick {
 
@@ -56,6 +62,43 @@ std::optional<QString> onFreeName(const QString& base, const std::function<bool(
         }
     }
     return std::nullopt;
+}
+
+// The copies of one kind kept beside `path`, "<name>.<kind>-…", as `path` followed by their suffix; a
+// folder is no copy the file kept (a link to one is).
+QStringList copiesOf(const QString& path, QLatin1String kind) {
+    const QFileInfo file(path);
+    const QString prefix = file.fileName() + "." + kind + "-";
+    QStringList copies;
+    const QFileInfoList entries = file.dir().entryInfoList(
+        {prefix + "*"}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().startsWith(prefix) && (entry.isSymLink() || !entry.isDir())) {
+            copies.append(path + entry.fileName().mid(file.fileName().size()));
+        }
+    }
+    return copies;
+}
+
+// Removes the name itself: a link goes, never what it points to. Why it stays, when it does.
+std::optional<QString> removeName(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+}
+
+// Year, month, day and counter of a name keepCopy gave after "<name>.<kind>-"; nothing for another.
+std::optional<std::array<qlonglong, 4>> copyOrder(QStringView suffix) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,9})-(\\d{1,2})-(\\d{1,2})(?:-(\\d{1,9}))?$"));
+    const QRegularExpressionMatch match = pattern.match(suffix);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return std::array<qlonglong, 4>{match.captured(1).toLongLong(), match.captured(2).toLongLong(),
+                                    match.captured(3).toLongLong(),
+                                    match.hasCaptured(4) ? match.captured(4).toLongLong() : 1};
 }
 
 } // namespace
@@ -162,10 +205,72 @@ bool LedgerFile::writePruned() {
     }
     if (kept) {
         qCWarning(modelLog).noquote()
-            << "A prune removed more than the last day or two of" << ModelLog::escaped(path_)
-            << "and the file as it was is kept as" << ModelLog::escaped(*kept);
+            << "A prune removed months of" << ModelLog::escaped(path_)
+            << "at once and the file as it was is kept as" << ModelLog::escaped(*kept);
+        boundPrunedCopies(*kept);
     }
     return true;
+}
+
+void LedgerFile::boundPrunedCopies(const QString& kept) {
+    const auto prefixLength = path_.size() + qsizetype(sizeof ".pruned-" - 1);
+    std::vector<std::pair<std::array<qlonglong, 4>, QString>> others;
+    for (const QString& copy : copiesOf(path_, QLatin1String("pruned"))) {
+        if (copy == kept) {
+            continue;
+        }
+        if (const auto order = copyOrder(QStringView(copy).mid(prefixLength))) {
+            others.emplace_back(*order, copy);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    const std::size_t keep = Config::keptPrunedCopies - 1;
+    for (std::size_t index = 0; index + keep < others.size(); ++index) {
+        const QString& copy = others[index].second;
+        if (const auto reason = removeName(copy)) {
+            qCWarning(modelLog).noquote()
+                << "Could not remove the old copy" << ModelLog::escaped(copy) << "beyond the newest"
+                << Config::keptPrunedCopies << ":" << *reason;
+        } else {
+            qCDebug(modelLog).noquote() << "Removed the old copy" << ModelLog::escaped(copy);
+        }
+    }
+}
+
+void LedgerFile::dropCopies() {
+    pendingOriginal_.reset();
+    originalPath_.reset();
+    pendingPruned_.reset();
+    pendingDrop_ = true;
+}
+
+bool LedgerFile::removeDroppedCopies(QString& failure) {
+    if (pendingDrop_) {
+        for (const char* kind : {"pruned", "original", "unreadable"}) {
+            undroppedCopies_.append(copiesOf(path_, QLatin1String(kind)));
+        }
+        undroppedCopies_.removeDuplicates();
+        pendingDrop_ = false;
+    }
+    QStringList stayed;
+    QStringList reasons;
+    for (const QString& copy : std::as_const(undroppedCopies_)) {
+        if (const auto reason = removeName(copy)) {
+            stayed.append(copy);
+            reasons.append(ModelLog::escaped(copy) + " (" + *reason + ")");
+        } else {
+            qCDebug(modelLog).noquote() << "Reset removed" << ModelLog::escaped(copy);
+        }
+    }
+    undroppedCopies_ = stayed;
+    if (setAsidePath_ && !stayed.contains(*setAsidePath_)) {
+        setAsidePath_.reset();
+    }
+    if (stayed.isEmpty()) {
+        return true;
+    }
+    failure = "left what Reset removes in place: " + reasons.join(", ");
+    return false;
 }
 
 bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
@@ -188,26 +293,33 @@ bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
 }
 
 bool LedgerFile::write(const QByteArray& bytes) {
-    const char* failure = nullptr;
-    if (pendingAside_ && !moveAside()) {
-        failure = "refused: the unreadable file there could not be moved aside";
+    QString failure;
+    // Moved aside first: a file that was unreadable when a reset came is one of its copies.
+    const bool movedAside = !pendingAside_ || moveAside();
+    QString notRemoved;
+    const bool removed = (!pendingDrop_ && undroppedCopies_.isEmpty()) || removeDroppedCopies(notRemoved);
+    if (!movedAside) {
+        failure = QStringLiteral("refused: the unreadable file there could not be moved aside");
     } else if (pendingOriginal_ && !writeOriginal()) {
-        failure = "refused: the file as it was read could not be kept first";
+        failure = QStringLiteral("refused: the file as it was read could not be kept first");
     } else if (pendingPruned_ && !writePruned()) {
-        failure = "refused: the days a prune removed could not be kept first";
+        failure = QStringLiteral("refused: the days a prune removed could not be kept first");
     } else {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         if (!SafeFile::write(path_, bytes)) {
-            failure = "failed: the file on disk is as it was";
+            failure = QStringLiteral("failed: the file on disk is as it was");
         }
     }
+    if (!removed) {
+        failure = failure.isEmpty() ? notRemoved : failure + "; " + notRemoved;
+    }
     // A failing save may be tried again on every tick: one warning when it starts failing.
-    if (failure && !failing_) {
+    if (!failure.isEmpty() && !failing_) {
         qCWarning(modelLog).noquote() << "Saving" << ModelLog::escaped(path_) << failure;
-    } else if (!failure && failing_) {
+    } else if (failure.isEmpty() && failing_) {
         qCDebug(modelLog).noquote() << "Saving" << ModelLog::escaped(path_) << "works again";
     }
-    failing_ = failure != nullptr;
+    failing_ = !failure.isEmpty();
     return !failing_;
 }
 

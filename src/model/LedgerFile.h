@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -65,12 +66,19 @@ public:
     const std::optional<QString>& originalPath() const { return originalPath_; }
 
     // The file as it is now is kept as "<name>.pruned-<dayKey>" (a counter follows when that name is
-    // taken) before the next write replaces it: a prune removed more days than the daily slide, and the
-    // file still holds them. Until that copy is written every write is refused.
+    // taken) before the next write replaces it: a prune removed months at once, and the file still holds
+    // them. Until that copy is written every write is refused. Once it is on disk, the oldest such copies
+    // (by day key, then counter) beyond the newest Config::keptPrunedCopies are removed.
     void keepPruned(const std::string& dayKey);
 
+    // Reset: no copy still to be written is made, and the next write removes every copy this file kept
+    // beside it ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…"; a folder moved aside
+    // stays). That write fails while one of them stays, and each later write tries it again.
+    void dropCopies();
+
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
-    // False on any failure; the file on disk is then unchanged.
+    // False on any failure; the file on disk is then unchanged, unless the failure was only a copy a
+    // reset drops that stayed (dropCopies).
     bool write(const QByteArray& bytes);
     // Invalid UTF-8 in strings is written as U+FFFD rather than failing every later save.
     bool write(const json::Json& value);
@@ -79,6 +87,10 @@ private:
     bool moveAside();
     bool writeOriginal();
     bool writePruned();
+    // Removes the oldest copies kept before prunes beyond Config::keptPrunedCopies, never `kept`.
+    void boundPrunedCopies(const QString& kept);
+    // Removes the copies a reset asked to drop; the ones that stay are described in `failure`.
+    bool removeDroppedCopies(QString& failure);
     // Copies the file as it is now to "<name>.<kind>-<pending>" on a free name, then clears `pending`;
     // true when there was nothing to copy.
     bool keepCopy(const char* kind, std::optional<std::string>& pending, std::optional<QString>& kept);
@@ -92,6 +104,9 @@ private:
     std::optional<QString> originalPath_;
     // The day key of a copy before a prune that is still to be written.
     std::optional<std::string> pendingPruned_;
+    // A reset's copies are still to be listed and removed; then the ones that could not be removed yet.
+    bool pendingDrop_ = false;
+    QStringList undroppedCopies_;
     // The last write failed; it was logged.
     bool failing_ = false;
 };

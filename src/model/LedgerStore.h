@@ -21,8 +21,9 @@ namespace halvrick {
 
 // A ledger kept in one JSON file of the application-support folder. The app model books into
 // ledger(), marks the store dirty, prunes on a new day and saves; the store writes only dirty data,
-// atomically, and never over a file it could not read. Each ledger says how it is pruned; a prune that
-// removes more than the daily slide keeps the file as it was beside it first (LedgerFile::keepPruned).
+// atomically, and never over a file it could not read. Each ledger says how it is pruned; a prune whose
+// window jumps further than Config::ordinaryPruneJumpDays keeps the file as it was beside it first
+// (LedgerFile::keepPruned). Reset removes those copies and every other one the file kept.
 //
 // Main thread only. With a writer, save() hands a copy of the ledger to it and returns at once: the
 // encoding and the write run there, in order, and the store counts a write as done only when the writer
@@ -69,7 +70,11 @@ public:
         const auto seen = std::make_shared<std::optional<QString>>();
         // The one copy of the ledger this attempt makes on this thread.
         SerialWriter::Write write = [file = file_, snapshot = ledger_, seen,
-                                     pruned = std::exchange(keepPruned_, std::nullopt)] {
+                                     pruned = std::exchange(keepPruned_, std::nullopt),
+                                     drop = std::exchange(dropCopies_, false)] {
+            if (drop) {
+                file->dropCopies();
+            }
             if (pruned) {
                 file->keepPruned(*pruned);
             }
@@ -109,9 +114,13 @@ public:
         }
     }
 
-    // Empties the ledger and writes at once.
+    // Empties the ledger and writes at once; the write removes every copy of the history the file kept
+    // beside it (LedgerFile::dropCopies). Until both succeeded the store stays dirty and tries again.
     void reset() {
         ledger_.reset();
+        mendedFigures_ = 0;
+        keepPruned_.reset();
+        dropCopies_ = file_ != nullptr;
         setDirty(true);
         save();
     }
@@ -124,10 +133,11 @@ public:
             return;
         }
         lastPruneDay_ = std::move(key);
+        const Date date = pruneDate(now, calendar);
+        const bool jumps = pruneJumpDays(now, date, calendar) > Config::ordinaryPruneJumpDays;
         const std::size_t before = ledger_.days.size();
-        prune(pruneDate(now, calendar), calendar);
-        if (before - ledger_.days.size() > static_cast<std::size_t>(Config::ordinaryPruneDays) && file_ &&
-            !keepPruned_) {
+        prune(date, calendar);
+        if (jumps && ledger_.days.size() < before && file_ && !keepPruned_) {
             keepPruned_ = lastPruneDay_;
         }
         setDirty(true);
@@ -139,12 +149,8 @@ public:
     // another wrong day; what goes then is kept beside the ledger. In daily use this is `now`; after a
     // long pause the old days go one day later.
     Date pruneDate(Date now, const Calendar& calendar) const {
-        const auto& days = ledger_.days;
-        for (auto it = days.lower_bound(StatsLedger::dayKey(now, calendar)); it != days.begin();) {
-            --it;
-            if (const auto start = StatsLedger::dateForDay(it->first, calendar)) {
-                return std::min(now, calendar.addingDays(1, *start));
-            }
+        if (const auto last = lastDayBefore(now, calendar)) {
+            return std::min(now, calendar.addingDays(1, *last));
         }
         return now;
     }
@@ -181,6 +187,26 @@ protected:
     Ledger ledger_;
 
 private:
+    // The start of the newest day booked before the day of `now`.
+    std::optional<Date> lastDayBefore(Date now, const Calendar& calendar) const {
+        const auto& days = ledger_.days;
+        for (auto it = days.lower_bound(StatsLedger::dayKey(now, calendar)); it != days.begin();) {
+            --it;
+            if (const auto start = StatsLedger::dateForDay(it->first, calendar)) {
+                return start;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // How many days the window moves when pruning on `now` counts back from `date` (pruneDate): measured
+    // from where it stood on the newest day booked before, the last day the ledger was in use. A weekend
+    // or a holiday moves it by the days away; a clock set far ahead by years.
+    std::int64_t pruneJumpDays(Date now, Date date, const Calendar& calendar) const {
+        const auto last = lastDayBefore(now, calendar);
+        return last ? calendar.daysBetween(pruneDate(*last, calendar), date) : 0;
+    }
+
     // A write's outcome, in the order of the writes. One that failed after a later one was posted asks
     // for nothing: the later one carries its changes.
     void finished(std::uint64_t changes, bool written, const std::optional<QString>& originalPath) {
@@ -214,8 +240,10 @@ private:
     // Writes that failed since the last one that succeeded, and when the newest of them was reported.
     int failedWrites_ = 0;
     LedgerFile::MonotonicTime lastFailure_;
-    // The day key of a prune that removed more than the daily slide, until a write carries it to the file.
+    // The day key of a prune whose window jumped, until a write carries it to the file.
     std::optional<std::string> keepPruned_;
+    // A reset asks the next write to remove the copies of the history kept beside the file.
+    bool dropCopies_ = false;
     std::string lastPruneDay_;
     std::size_t mendedFigures_ = 0;
     LedgerFile::Clocks clocks_;

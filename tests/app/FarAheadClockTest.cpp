@@ -155,5 +155,43 @@ TEST_F(FarAheadClockTest, TwoStartsOnWrongDaysLeaveEveryRealDayInTheDataFolder) 
     }
 }
 
+// A full ledger of 400 days up to a Friday, the machine off over the weekend, the program started on
+// Monday and Tuesday: the days that go are the weekend's slide, and no copy of either ledger is kept.
+TEST_F(FarAheadClockTest, AWeekendAwayKeepsNoCopyOfEitherLedger) {
+    const Calendar calendar("UTC");
+    const QDateTime realNow = QDateTime::currentDateTimeUtc();
+    const Date friday = Date::since1970(
+        static_cast<double>(QDateTime(realNow.date().addDays(-4), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()));
+    const Date monday = calendar.addingDays(3, friday);
+    StatsLedger stats;
+    VitalsLedger vitals;
+    for (int back = 399; back >= 0; --back) {
+        const Date day = calendar.addingDays(-back, friday);
+        stats.addActive(600, day, calendar);
+        vitals.record({.date = day,
+                       .memoryTotal = 32 * GB,
+                       .memoryUsed = 6 * GB,
+                       .storageTotal = 500 * GB,
+                       .storageFree = 200 * GB},
+                      {{"code", "code", 1 * GB}}, 5, calendar);
+    }
+    // The program here sees no input: Monday's activity is in the file from the start.
+    stats.addActive(600, monday, calendar);
+    ASSERT_TRUE(writeFile(folder() + "/stats.json", stats.toJson().dump()));
+    ASSERT_TRUE(writeFile(folder() + "/vitals.json", vitals.toJson().dump()));
+
+    for (const int day : {3, 4}) {
+        runUntilTheFirstSample(QDateTime(realNow.date().addDays(-4 + day), QTime(12, 0), Qt::UTC));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    EXPECT_EQ(keptFromPrunes("stats.json"), QStringList());
+    EXPECT_EQ(keptFromPrunes("vitals.json"), QStringList());
+    const Date tuesday = calendar.addingDays(1, monday);
+    const std::string oldest = StatsLedger::dayKey(calendar.addingDays(-399, tuesday), calendar);
+    EXPECT_EQ(StatsLedger::fromJson(parse(readFile(folder() + "/stats.json"))).days.begin()->first, oldest);
+    EXPECT_EQ(VitalsLedger::fromJson(parse(readFile(folder() + "/vitals.json"))).days.begin()->first, oldest);
+}
+
 } // namespace
 } // namespace halvrick

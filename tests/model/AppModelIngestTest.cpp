@@ -1,5 +1,6 @@
 #include "AppModelFakes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -287,6 +288,45 @@ TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
     EXPECT_TRUE(model->vitals().store().ledger().days.empty());
     EXPECT_FALSE(model->stats().isDirty());
     EXPECT_FALSE(model->vitals().store().isDirty());
+    for (const char* name : {"/stats.json", "/vitals.json"}) {
+        QFile file(folder.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(json::parse(file.readAll().toStdString())["days"], json::Json::object()) << name;
+    }
+}
+
+// Reset leaves nothing of the history in the data folder: the kept originals of mended files, the copies
+// kept before prunes and the files moved aside as unreadable go, for both ledgers, with the ledgers' days.
+TEST_F(AppModelVitalsTest, ResetLeavesNoCopyOfTheHistoryInTheDataFolder) {
+    QTemporaryDir folder;
+    for (const auto& [fixture, name] : {std::pair("ledger/out-of-range.json", "stats.json"),
+                                        std::pair("vitals/out-of-range.json", "vitals.json")}) {
+        QFile source(QStringLiteral(HALVRICK_TEST_DATA "/") + fixture);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << fixture;
+        const QByteArray history = source.readAll();
+        for (const QString& suffix :
+             {QString(), QStringLiteral(".pruned-2026-01-10"), QStringLiteral(".pruned-2026-01-10-2"),
+              QStringLiteral(".unreadable-2026-02-01")}) {
+            QFile target(folder.path() + "/" + name + suffix);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            ASSERT_EQ(target.write(history), history.size());
+        }
+    }
+    world.dataFolder = folder.path();
+    make();
+    ASSERT_TRUE(model->stats().originalPath());
+    ASSERT_TRUE(model->vitals().store().originalPath());
+    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+
+    model->resetStats();
+    EXPECT_FALSE(model->stats().isDirty());
+    EXPECT_FALSE(model->vitals().store().isDirty());
+    EXPECT_FALSE(model->stats().originalPath());
+    EXPECT_FALSE(model->vitals().store().originalPath());
+    EXPECT_EQ(
+        QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"stats.json", "vitals.json"}));
     for (const char* name : {"/stats.json", "/vitals.json"}) {
         QFile file(folder.path() + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;

@@ -1,13 +1,15 @@
 #include "model/LedgerFile.h"
 
 #include "StoreTestSupport.h"
+#include "core/Config.h"
 #include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace halvrick {
 namespace {
@@ -158,7 +160,8 @@ TEST(LedgerFileTest, FullDisk_AFailedWriteLeavesTheOldFileByteForByte) {
 // would be read without end. Each is moved aside like any unreadable file, and writing goes on.
 TEST(LedgerFileTest, FilesThatAreNotRegularOrTooLargeAreMovedAsideUnread) {
     const std::vector<std::pair<const char*, std::function<void(const QString&)>>> kinds{
-        {"fifo", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"fifo",
+         [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
         {"link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
         {"huge sparse file",
          [](const QString& path) {
@@ -255,6 +258,126 @@ TEST(LedgerFileTest, ApplicationSupportFolderFollowsXdgDataHome) {
         qputenv("XDG_DATA_HOME", saved);
     }
     EXPECT_EQ(folder, tmp.path() + "/Halvrick");
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Once a new copy before a prune is on disk, the oldest others beyond the bound go: by day key, then by
+// counter as a number, whatever the new copy's own day (a clock set back). Names it did not give stay.
+TEST(LedgerFileTest, CopiesBeforePrunesBeyondTheBoundGoOldestFirst) {
+    static_assert(Config::keptPrunedCopies == 3, "the cases are written for three copies");
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/ledger.json";
+    writeBytes(path, "{\"n\": 1}");
+    for (const char* day : {"2026-02-01-9", "2026-02-01-10", "2026-02-01-11", "2025-12-31", "notes"}) {
+        writeBytes(path + ".pruned-" + day, day);
+    }
+    LedgerFile file(path);
+    file.keepPruned("2026-03-05");
+    ASSERT_TRUE(file.write(json::Json{{"n", 2}}));
+    EXPECT_EQ(
+        entriesOf(tmp.path()),
+        (QStringList{"ledger.json", "ledger.json.pruned-2026-02-01-10", "ledger.json.pruned-2026-02-01-11",
+                     "ledger.json.pruned-2026-03-05", "ledger.json.pruned-notes"}));
+    EXPECT_EQ(readBytes(path + ".pruned-2026-03-05"), "{\"n\": 1}");
+
+    file.keepPruned("2020-01-01");
+    ASSERT_TRUE(file.write(json::Json{{"n", 3}}));
+    EXPECT_EQ(entriesOf(tmp.path()),
+              (QStringList{"ledger.json", "ledger.json.pruned-2020-01-01", "ledger.json.pruned-2026-02-01-11",
+                           "ledger.json.pruned-2026-03-05", "ledger.json.pruned-notes"}));
+    EXPECT_EQ(readBytes(path + ".pruned-2020-01-01"), "{\"n\":2}");
+}
+
+// Reset: the next write removes every copy the file kept, of every kind and whatever it is (a link goes,
+// not what it points to), and makes none of the copies that were still to be written. A folder moved
+// aside and another ledger's copies stay; copies kept after the reset are the new history's.
+TEST(LedgerFileTest, DroppedCopiesOfEveryKindGoWithTheNextWrite) {
+    QTemporaryDir tmp;
+    QTemporaryDir outside;
+    const QString path = tmp.path() + "/ledger.json";
+    writeBytes(path, "{\"n\": ");
+    LedgerFile file(path);
+    std::optional<std::int64_t> n;
+    ASSERT_EQ(file.load(decodeInto(n), "2026-03-05"), LedgerFile::LoadResult::unreadable);
+    ASSERT_TRUE(file.setAsidePath());
+    writeBytes(path, "{\"n\": 1}");
+    writeBytes(path + ".pruned-2026-01-01", "pruned");
+    writeBytes(path + ".pruned-2026-01-01-2", "pruned again");
+    writeBytes(path + ".original-2026-02-02", "as read");
+    writeBytes(outside.path() + "/target", "not ours");
+    ASSERT_TRUE(QFile::link(outside.path() + "/target", path + ".unreadable-2026-03-04"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + ".unreadable-2026-03-06").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path + ".unreadable-2026-03-07/inside"));
+    writeBytes(tmp.path() + "/other.json.pruned-2026-01-01", "another ledger");
+    file.keepPruned("2026-03-05");
+    file.keepOriginal("2026-03-05");
+    ASSERT_TRUE(file.originalPath());
+    ASSERT_TRUE(QFile::remove(*file.originalPath()));
+
+    file.dropCopies();
+    ASSERT_TRUE(file.write(json::Json{{"n", 0}}));
+    EXPECT_EQ(entriesOf(tmp.path()), (QStringList{"ledger.json", "ledger.json.unreadable-2026-03-07",
+                                                  "other.json.pruned-2026-01-01"}));
+    EXPECT_EQ(readBytes(path), "{\"n\":0}");
+    EXPECT_EQ(readBytes(outside.path() + "/target"), "not ours");
+    EXPECT_FALSE(file.setAsidePath());
+    EXPECT_FALSE(file.originalPath());
+
+    file.keepPruned("2026-03-08");
+    ASSERT_TRUE(file.write(json::Json{{"n", 1}}));
+    ASSERT_TRUE(file.write(json::Json{{"n", 2}}));
+    EXPECT_EQ(readBytes(path + ".pruned-2026-03-08"), "{\"n\":0}");
+}
+
+// A copy that a reset cannot remove fails the write with one warning naming it, as a failing save does;
+// each later write tries it again, and the first that removes it succeeds. Permissions bind the superuser
+// only once it takes another user's identity, so a child process does that.
+TEST(LedgerFileTest, ACopyResetCannotRemoveFailsTheWritesUntilItGoes) {
+    QTemporaryDir tmp;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto readOnly = open & ~QFileDevice::Permissions(QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), open));
+    const QString folder = tmp.path() + "/data";
+    const QString path = folder + "/ledger.json";
+    const QString copy = path + ".pruned-2026-01-01";
+    writeBytes(path, "{\"n\": 1}");
+    writeBytes(copy, "pruned");
+    ASSERT_TRUE(QFile::setPermissions(folder, open));
+    const bool root = ::geteuid() == 0;
+
+    const int status = inChildWithin(60, [&] {
+        CapturedWarnings log;
+        LedgerFile file(path);
+        file.dropCopies();
+        if (!QFile::setPermissions(folder, readOnly) || (root && ::seteuid(65534) != 0)) {
+            return 10;
+        }
+        const bool first = file.write(json::Json{{"n", 2}});
+        const bool second = file.write(json::Json{{"n", 3}});
+        if ((root && ::seteuid(0) != 0) || !QFile::setPermissions(folder, open)) {
+            return 11;
+        }
+        if (first || second) {
+            return 12;
+        }
+        if (log.lines.size() != 1 || !log.lines[0].contains(copy) || !log.lines[0].contains("Reset")) {
+            return 13;
+        }
+        if (readBytes(copy) != "pruned") {
+            return 14;
+        }
+        if (!file.write(json::Json{{"n", 4}})) {
+            return 15;
+        }
+        return QFileInfo::exists(copy) || readBytes(path) != "{\"n\":4}" ? 16 : 0;
+    });
+    QFile::setPermissions(folder, open);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

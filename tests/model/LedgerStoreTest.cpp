@@ -2,13 +2,19 @@
 
 #include "StoreTestSupport.h"
 #include "core/JsonCoding.h"
+#include "core/StatsLedger.h"
+#include "core/VitalsLedger.h"
+#include "model/StatsStore.h"
+#include "model/VitalsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvrick {
@@ -93,6 +99,163 @@ TEST(LedgerStoreTest, AFailingDiskGetsFewAttemptsEachCopyingTheLedgerOnce) {
     }
     EXPECT_EQ(CountingLedger::copies, 10);
     EXPECT_EQ(CountingStore(c.clocks(), blocker + "/Halvrick", nullptr).ledger().days.at("2026-03-05"), 1804);
+}
+
+enum class Kind { stats, vitals };
+
+constexpr std::uint64_t GB = 1'000'000'000;
+
+MachineVitals sampleAt(Date at) {
+    return {.date = at,
+            .memoryTotal = 32 * GB,
+            .memoryUsed = 6 * GB,
+            .storageTotal = 500 * GB,
+            .storageFree = 200 * GB};
+}
+
+const std::vector<AppMemory> apps{{"code", "code", 1 * GB}};
+
+QString fileName(Kind kind) {
+    return kind == Kind::stats ? QStringLiteral("stats.json") : QStringLiteral("vitals.json");
+}
+
+// A ledger file with one booking on each of `count` days, the newest on `last`.
+QByteArray bookedEveryDay(Kind kind, int count, Date last, const Calendar& calendar) {
+    StatsLedger stats;
+    VitalsLedger vitals;
+    for (int back = count - 1; back >= 0; --back) {
+        const Date day = calendar.addingDays(-back, last);
+        stats.addActive(60, day, calendar);
+        vitals.record(sampleAt(day), apps, 5, calendar);
+    }
+    return QByteArray::fromStdString((kind == Kind::stats ? stats.toJson() : vitals.toJson()).dump());
+}
+
+// The day keys of the ledger in `path`.
+std::vector<std::string> daysIn(Kind kind, const QString& path) {
+    const QByteArray bytes = readBytes(path);
+    const json::Json value =
+        json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::vector<std::string> keys;
+    if (kind == Kind::stats) {
+        for (const auto& [key, day] : StatsLedger::fromJson(value).days) {
+            keys.push_back(key);
+        }
+    } else {
+        for (const auto& [key, day] : VitalsLedger::fromJson(value).days) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// One day's use of the app at c.now: the store loads and prunes its file, books the moment and saves.
+void useOn(Kind kind, FakeClocks& c, const QString& folder) {
+    if (kind == Kind::stats) {
+        StatsStore store(400, c.clocks(), folder);
+        store.ledger().addActive(60, c.now, c.calendar);
+        store.setDirty(true);
+        store.save();
+    } else {
+        VitalsStore store(400, c.clocks(), folder);
+        store.record(sampleAt(c.now), apps, 5);
+        store.save();
+    }
+}
+
+struct AbsenceCase {
+    const char* name;
+    Kind kind;
+    int daysAway;
+    bool keepsACopy;
+};
+
+class LedgerStoreAbsenceTest : public testing::TestWithParam<AbsenceCase> {};
+
+// A full ledger of 400 days, used daily, then the machine off for a while: the first day back prunes a
+// day, the second the days away; a weekend or a holiday of a month keeps no copy of the file, a year
+// away keeps one, byte for byte, beside it. Either way the ledger keeps its 400 days.
+TEST_P(LedgerStoreAbsenceTest, OnlyAnAbsenceOfMonthsKeepsACopyOfTheLedger) {
+    const AbsenceCase& param = GetParam();
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/" + fileName(param.kind);
+    FakeClocks c;
+    const Date last = c.now;
+    writeBytes(file, bookedEveryDay(param.kind, 400, last, c.calendar));
+
+    c.now = c.calendar.addingDays(param.daysAway + 1, last);
+    useOn(param.kind, c, tmp.path());
+    EXPECT_EQ(filesKeptFromPrunes(tmp.path()), QStringList()) << "the first day back";
+    const QByteArray beforeTheSecondDay = readBytes(file);
+    for (const int day : {2, 3}) {
+        c.now = c.calendar.addingDays(param.daysAway + day, last);
+        useOn(param.kind, c, tmp.path());
+    }
+
+    const QStringList kept = filesKeptFromPrunes(tmp.path());
+    if (param.keepsACopy) {
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0], fileName(param.kind) + ".pruned-" +
+                               QString::fromStdString(StatsLedger::dayKey(
+                                   c.calendar.addingDays(param.daysAway + 2, last), c.calendar)));
+        EXPECT_EQ(readBytes(tmp.path() + "/" + kept[0]), beforeTheSecondDay);
+    } else {
+        EXPECT_EQ(kept, QStringList());
+    }
+    const std::vector<std::string> days = daysIn(param.kind, file);
+    ASSERT_FALSE(days.empty());
+    EXPECT_LE(days.size(), 400U);
+    EXPECT_EQ(days.front(), StatsLedger::dayKey(c.calendar.addingDays(-399, c.now), c.calendar));
+}
+
+INSTANTIATE_TEST_SUITE_P(Absences, LedgerStoreAbsenceTest,
+                         testing::Values(AbsenceCase{"StatsTwoDays", Kind::stats, 2, false},
+                                         AbsenceCase{"StatsThreeDays", Kind::stats, 3, false},
+                                         AbsenceCase{"StatsTwoWeeks", Kind::stats, 14, false},
+                                         AbsenceCase{"StatsAMonth", Kind::stats, 30, false},
+                                         AbsenceCase{"StatsAYear", Kind::stats, 365, true},
+                                         AbsenceCase{"VitalsTwoDays", Kind::vitals, 2, false},
+                                         AbsenceCase{"VitalsThreeDays", Kind::vitals, 3, false},
+                                         AbsenceCase{"VitalsTwoWeeks", Kind::vitals, 14, false},
+                                         AbsenceCase{"VitalsAMonth", Kind::vitals, 30, false},
+                                         AbsenceCase{"VitalsAYear", Kind::vitals, 365, true}),
+                         [](const testing::TestParamInfo<AbsenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Reset through the writer the saves use: a save still under way that keeps a copy before a prune runs
+// first, and the reset behind it removes that copy with the kept original and the file moved aside.
+// The other ledger's copies are its own.
+TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/stats.json";
+    FakeClocks c;
+    const Date real = c.now;
+    writeBytes(file, bookedEveryDay(Kind::stats, 30, real, c.calendar));
+    writeBytes(file + ".original-2026-01-02", bookedEveryDay(Kind::stats, 10, real, c.calendar));
+    writeBytes(file + ".unreadable-2026-01-03", "{\"days\": ");
+    writeBytes(file + ".pruned-2025-12-01-2", bookedEveryDay(Kind::stats, 5, real, c.calendar));
+    writeBytes(tmp.path() + "/vitals.json.pruned-2026-01-02", "vitals");
+
+    const auto writer = std::make_shared<SerialWriter>();
+    c.now = c.calendar.addingDays(730, real);
+    StatsStore store(400, c.clocks(), tmp.path(), writer);
+    store.ledger().addActive(60, c.now, c.calendar);
+    store.setDirty(true);
+    store.save();
+    c.now = c.calendar.addingDays(1, c.now);
+    store.ledger().addActive(60, c.now, c.calendar);
+    store.pruneIfNewDay(c.now);
+    store.save();
+    store.reset();
+    store.finishWrites();
+
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(
+        QDir(tmp.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"stats.json", "vitals.json.pruned-2026-01-02"}));
+    EXPECT_EQ(daysIn(Kind::stats, file), std::vector<std::string>());
 }
 
 } // namespace
