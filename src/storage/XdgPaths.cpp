@@ -209,4 +209,8 @@ std::optional<QString> dataHome(const Lookup& environment) {
     return underHome(environment, "XDG_DATA_HOME", "/.local/share");
 }
 
+std::optional<QString> cacheHome(const Lookup& environment) {
+    return underHome(environment, "XDG_CACHE_HOME", "/.cache");
+}
+
 } // namespace halvrick::XdgPaths

@@ -42,6 +42,8 @@ std::vector<std::string> givenEnvironment();
 std::optional<QString> configHome(const Lookup& environment = processVariable);
 // $XDG_DATA_HOME, else ~/.local/share.
 std::optional<QString> dataHome(const Lookup& environment = processVariable);
+// $XDG_CACHE_HOME, else ~/.cache.
+std::optional<QString> cacheHome(const Lookup& environment = processVariable);
 
 } // namespace XdgPaths
 

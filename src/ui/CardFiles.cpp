@@ -1,5 +1,7 @@
 #include "ui/CardFiles.h"
 
+#include "storage/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +50,11 @@ std::optional<QString> folder() {
     // Qt's runtime location falls back to a folder under /tmp of its own when XDG_RUNTIME_DIR is unset;
     // only the real one is taken.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // Under a home that could not be reached Qt names a look-alike folder; no cache is made there.
     return folder(runtime.isEmpty() ? QString()
                                     : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                  QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+                  XdgPaths::cacheHome() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                        : QString());
 }
 
 std::optional<QString> path(const QString& fileName) {

@@ -114,6 +114,8 @@ TEST(XdgPathsTest, AFolderNamedInBytesAQStringCannotKeepIsNone) {
         EXPECT_EQ(XdgPaths::home(lookup), c.home) << c.name;
         EXPECT_EQ(XdgPaths::configHome(lookup), c.config) << c.name;
         EXPECT_EQ(XdgPaths::dataHome(lookup), c.data) << c.name;
+        // The cache follows the home it falls back on, as the other two do.
+        EXPECT_EQ(XdgPaths::cacheHome(lookup).has_value(), c.home.has_value()) << c.name;
     }
 }
 
