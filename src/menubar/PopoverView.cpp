@@ -5,10 +5,12 @@
 #include "menubar/BlameRows.h"
 #include "menubar/CoolDownView.h"
 #include "menubar/HabitStripView.h"
+#include "menubar/MessageKeys.h"
 #include "menubar/NapView.h"
 #include "menubar/PopoverCardSlot.h"
 #include "menubar/PopoverFooter.h"
 #include "menubar/RestPromptView.h"
+#include "menubar/SpokenMessages.h"
 #include "ui/PlainText.h"
 #include "model/AppModel.h"
 #include "model/Copy.h"
@@ -380,38 +382,15 @@ void PopoverView::refreshHeader() {
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {
-    const bool headerWaits = wanted.header != layout_.header && bringsIn(layout_, wanted);
-    const bool cardWaits = wanted.card != layout_.card && wanted.card != PopoverCard::none;
-    if (!headerWaits && !cardWaits) {
-        announcedWaiting_.reset();
-        return;
-    }
-    const std::pair waiting{headerWaits ? wanted.header : PopoverHeader::normal,
-                            cardWaits ? wanted.card : PopoverCard::none};
-    if (announcedWaiting_ == waiting) {
-        return;
-    }
-    announcedWaiting_ = waiting;
-    QString text;
-    switch (waiting.first) {
-    case PopoverHeader::coolDown:
-        coolDown_->refresh();
-        text = Accessibility::shownText(*coolDown_);
-        break;
-    case PopoverHeader::restPrompt:
+    // Each message is said once, shown or waiting; the cool-down's card says its own start, and the
+    // popover closes for a nap.
+    if (wanted.header == PopoverHeader::restPrompt && wanted.header != layout_.header && bringsIn(layout_, wanted)) {
         restPrompt_->refresh();
-        text = Accessibility::shownText(*restPrompt_);
-        break;
-    case PopoverHeader::nap:
-        nap_->refresh();
-        text = Accessibility::shownText(*nap_);
-        break;
-    case PopoverHeader::normal:
-        text = cardSlot_->spokenText(waiting.second);
-        break;
+        AccessibleAnnouncer announcer(*this);
+        cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_), announcer);
     }
-    if (!text.isEmpty()) {
-        AccessibleAnnouncer(*this).announce(text);
+    if (wanted.card != layout_.card && wanted.card != PopoverCard::none) {
+        cardSlot_->say(wanted.card);
     }
 }
 

@@ -102,7 +102,7 @@ protected:
 
 private:
     PopoverSnapshot snapshot() const;
-    // Says the card that waits, once per card.
+    // Says the message that waits under the pointer, unless it was said.
     void announceWaiting(const PopoverLayout& wanted);
     void stopHolding();
     QWidget* buildHeader();
@@ -126,8 +126,6 @@ private:
     PopoverSnapshot shown_;
     // The model as the person's last click or key in the popover found it, until the refresh after it.
     std::optional<PopoverSnapshot> beforeInput_;
-    // The header and card last said while they waited.
-    std::optional<std::pair<PopoverHeader, PopoverCard>> announcedWaiting_;
     QWidget* normalHeader_ = nullptr;
     CoolDownView* coolDown_ = nullptr;
     RestPromptView* restPrompt_ = nullptr;

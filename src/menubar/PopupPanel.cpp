@@ -1,7 +1,6 @@
 #include "menubar/PopupPanel.h"
 
 #include "ui/Accessibility.h"
-#include "ui/Announcer.h"
 
 #include <QHideEvent>
 #include <QPainter>
@@ -54,28 +53,14 @@ void PopupPanel::setContent(QWidget* content) {
     if (content_) {
         layout()->addWidget(content_);
     }
-    if (isVisible()) {
-        announceContent();
-    }
 }
 
 void PopupPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (kind_ == Kind::bubble) {
-        announceContent();
-    } else if (!testAttribute(Qt::WA_ShowWithoutActivating)) {
+    if (kind_ != Kind::bubble && !testAttribute(Qt::WA_ShowWithoutActivating)) {
         // A popup gets no focus of its own, and a window's first Tab stop may be a nameless pane.
         Accessibility::focusFirstControl(*this);
     }
-}
-
-void PopupPanel::announceContent() {
-    if (kind_ != Kind::bubble || !content_) {
-        return;
-    }
-    const QString text = Accessibility::shownText(*content_);
-    setAccessibleName(text);
-    AccessibleAnnouncer(*this).announce(text);
 }
 
 void PopupPanel::hideEvent(QHideEvent* event) {

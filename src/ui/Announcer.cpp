@@ -18,12 +18,17 @@ QWidget* AccessibleAnnouncer::notificationOf(const QWidget& widget) {
     return widget.findChild<QWidget*>(notificationName, Qt::FindDirectChildrenOnly);
 }
 
+void AccessibleAnnouncer::withdraw(const QWidget& widget) {
+    if (QWidget* notification = notificationOf(widget); notification && !notification->accessibleName().isEmpty()) {
+        notification->setAccessibleName(QString());
+    }
+}
+
 void AccessibleAnnouncer::announce(const QString& text) {
     last_ = text;
     if (!widget_) {
         return;
     }
-    widget_->setAccessibleDescription(text);
     // Kept by the widget, not by this announcer: the reader asks for its name after the event.
     QWidget* notification = notificationOf(*widget_);
     if (!notification) {

@@ -24,7 +24,8 @@ QAccessibleInterface* face(QObject* object) {
 }
 
 // Readers speak a notification as it shows, wherever the focus is: the widget speaks through one hidden child
-// that reads as a notification named by the last text, kept for the reader to ask about after the event.
+// that reads as a notification named by the last text, kept for the reader to ask about after the event
+// until the message is withdrawn.
 TEST_F(AnnouncerTest, SpeaksThroughOneHiddenNotification) {
     QWidget window;
     window.show();
@@ -40,7 +41,17 @@ TEST_F(AnnouncerTest, SpeaksThroughOneHiddenNotification) {
     EXPECT_EQ(face(notification)->role(), QAccessible::Notification);
     EXPECT_EQ(face(notification)->text(QAccessible::Name), QStringLiteral("Breathe out… 6"));
     EXPECT_EQ(announcer.lastAnnouncement(), QStringLiteral("Hold… 4"));
-    EXPECT_EQ(window.accessibleDescription(), QStringLiteral("Breathe out… 6"));
+    // The widget's own texts are not the message's: nothing of it outlives it there.
+    EXPECT_TRUE(window.accessibleDescription().isEmpty());
+    EXPECT_TRUE(window.accessibleName().isEmpty());
+
+    // The message over, its notification keeps no words for a reader to come across.
+    AccessibleAnnouncer::withdraw(window);
+    EXPECT_TRUE(face(notification)->text(QAccessible::Name).isEmpty());
+    AccessibleAnnouncer::withdraw(window);
+    QWidget silent;
+    AccessibleAnnouncer::withdraw(silent);
+    EXPECT_EQ(AccessibleAnnouncer::notificationOf(silent), nullptr) << "withdrawing makes no notification";
 }
 
 // Made before its widget is shown, the notification stays hidden when the widget shows; an announcer that
