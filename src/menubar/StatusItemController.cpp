@@ -321,8 +321,6 @@ bool StatusItemController::isPopoverShown() const { return popover_->isVisible()
 
 void StatusItemController::popoverDidClose() {
     popoverClosedAt_ = desktop_.monotonic();
-    AccessibleAnnouncer::withdraw(*popoverView_);
-    AccessibleAnnouncer::withdraw(popoverView_->cardSlot());
     model_.popoverDidClose();
     // A prompt or a reminder that the popover's cards showed, or that came while it was open.
     router_->popoverDidClose();
@@ -440,10 +438,10 @@ void StatusItemController::presentBubble(BubbleContent content, const std::optio
 }
 
 void StatusItemController::bubbleDidClose() {
+    // Its notification keeps its words: a reader may still be asking for them.
     if (!bubble_->accessibleName().isEmpty()) {
         bubble_->setAccessibleName(QString());
     }
-    AccessibleAnnouncer::withdraw(*bubble_);
     router_->bubbleDidClose();
 }
 

@@ -18,12 +18,6 @@ QWidget* AccessibleAnnouncer::notificationOf(const QWidget& widget) {
     return widget.findChild<QWidget*>(notificationName, Qt::FindDirectChildrenOnly);
 }
 
-void AccessibleAnnouncer::withdraw(const QWidget& widget) {
-    if (QWidget* notification = notificationOf(widget); notification && !notification->accessibleName().isEmpty()) {
-        notification->setAccessibleName(QString());
-    }
-}
-
 void AccessibleAnnouncer::announce(const QString& text) {
     last_ = text;
     if (!widget_) {

@@ -17,7 +17,7 @@ public:
 // named by the text, shown anew for each announcement. Screen readers speak a notification as it shows,
 // whatever window is active, while Qt's bridge drops alerts and readers leave the changed names of
 // windows without focus unsaid. The widget's own name and description stay as they were: an announcement
-// is no lasting part of the widget.
+// is no lasting part of the widget (the hidden notification keeps the last text, which readers pass over).
 class AccessibleAnnouncer : public Announcer {
 public:
     explicit AccessibleAnnouncer(QWidget& widget);
@@ -27,8 +27,6 @@ public:
 
     // The notification that speaks for `widget`, once it has spoken.
     static QWidget* notificationOf(const QWidget& widget);
-    // The message `widget` spoke is over: its notification keeps no text a reader could come across later.
-    static void withdraw(const QWidget& widget);
 
 private:
     QPointer<QWidget> widget_;

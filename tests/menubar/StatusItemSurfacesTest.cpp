@@ -604,7 +604,7 @@ TEST_F(StatusItemBubbleTest, ControllerGoneWithABubbleUpLeavesTheModelQuiet) {
 }
 
 // What a screen reader hears: every bubble is a window named by its words, which its notification says,
-// anew with each content, another program's text neutralised; a closed bubble keeps no words.
+// anew with each content, another program's text neutralised; a closed bubble is named by nothing.
 TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     accessibletree::activate();
     makeController();
@@ -626,8 +626,7 @@ TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     ASSERT_TRUE(bubbleShown());
     EXPECT_EQ(spoken(), QString::fromStdString(*model->headsUpMessage()));
     controller->closeBubble();
-    EXPECT_TRUE(face->text(QAccessible::Name).isEmpty());
-    EXPECT_TRUE(AccessibleAnnouncer::notificationOf(bubble)->accessibleName().isEmpty());
+    EXPECT_TRUE(face->text(QAccessible::Name).isEmpty()) << "a closed bubble keeps no words";
 
     // The rest prompt, then a reminder in its place while the bubble stays up.
     world.advance(1);

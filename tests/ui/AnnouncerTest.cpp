@@ -24,8 +24,7 @@ QAccessibleInterface* face(QObject* object) {
 }
 
 // Readers speak a notification as it shows, wherever the focus is: the widget speaks through one hidden child
-// that reads as a notification named by the last text, kept for the reader to ask about after the event
-// until the message is withdrawn.
+// that reads as a notification named by the last text, kept for the reader to ask about after the event.
 TEST_F(AnnouncerTest, SpeaksThroughOneHiddenNotification) {
     QWidget window;
     window.show();
@@ -45,13 +44,6 @@ TEST_F(AnnouncerTest, SpeaksThroughOneHiddenNotification) {
     EXPECT_TRUE(window.accessibleDescription().isEmpty());
     EXPECT_TRUE(window.accessibleName().isEmpty());
 
-    // The message over, its notification keeps no words for a reader to come across.
-    AccessibleAnnouncer::withdraw(window);
-    EXPECT_TRUE(face(notification)->text(QAccessible::Name).isEmpty());
-    AccessibleAnnouncer::withdraw(window);
-    QWidget silent;
-    AccessibleAnnouncer::withdraw(silent);
-    EXPECT_EQ(AccessibleAnnouncer::notificationOf(silent), nullptr) << "withdrawing makes no notification";
 }
 
 // Made before its widget is shown, the notification stays hidden when the widget shows; an announcer that
