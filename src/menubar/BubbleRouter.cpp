@@ -28,15 +28,15 @@ BubbleRouter::~BubbleRouter() {
     cancelCloseTask();
 }
 
-void BubbleRouter::showHeadsUp(const std::string& message, const PeaFace& face, double duration) {
+bool BubbleRouter::showHeadsUp(const std::string& message, const PeaFace& face, double duration) {
     if (stopped_ || surfaces_.isPopoverShown() || bubbleContent_ == BubbleContent::restPrompt ||
         bubbleContent_ == BubbleContent::reminder) {
-        return;
+        return false;
     }
     closeBubble();
     // Closing may have let a waiting prompt or reminder into the bubble, and both outrank a heads-up.
     if (bubbleContent_ != BubbleContent::none) {
-        return;
+        return false;
     }
     HeadsUpCard card;
     card.message = PlainText::shown(message);
@@ -57,9 +57,10 @@ void BubbleRouter::showHeadsUp(const std::string& message, const PeaFace& face, 
         }
     };
     if (inputs_.notchPeekEnabled() && surfaces_.showPeek(card, duration)) {
-        return;
+        return true;
     }
     presentBubble(BubbleContent::headsUp, card, duration);
+    return bubbleContent_ == BubbleContent::headsUp;
 }
 
 void BubbleRouter::restPhaseChanged(RestPhase phase) {

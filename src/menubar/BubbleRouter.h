@@ -75,8 +75,9 @@ public:
     BubbleRouter(const BubbleRouter&) = delete;
     BubbleRouter& operator=(const BubbleRouter&) = delete;
 
-    // The model's heads-up: `duration` seconds on show, then the surface closes itself.
-    void showHeadsUp(const std::string& message, const PeaFace& face, double duration);
+    // The model's heads-up: `duration` seconds on show, then the surface closes itself. False when it was
+    // dropped: no bubble or peek shows it (the popover's card or a notification may).
+    bool showHeadsUp(const std::string& message, const PeaFace& face, double duration);
     void restPhaseChanged(RestPhase phase);
     // The model's active reminder was set or cleared.
     void reminderChanged();

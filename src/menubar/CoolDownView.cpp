@@ -19,6 +19,7 @@ const QString afterwards = QStringLiteral("There. Better.");
 const QString roundOf = QStringLiteral("Round %1 of %2");
 const QString stopTitle = QStringLiteral("Stop");
 const QString doneTitle = QStringLiteral("Done");
+const QString stopped = QStringLiteral("Breathing stopped.");
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -79,7 +80,7 @@ CoolDownView::CoolDownView(AppModel& model, QWidget* parent, std::shared_ptr<Ann
     column->addWidget(round_);
 
     button_ = new QPushButton(this);
-    connect(button_, &QPushButton::clicked, this, [this] { model_.rest().stopCoolDown(); });
+    connect(button_, &QPushButton::clicked, this, &CoolDownView::stop);
     column->addWidget(button_, 0, Qt::AlignHCenter);
 
     const auto request = [this] { refresher_.request(); };
@@ -122,12 +123,25 @@ void CoolDownView::refresh() {
     button_->setText(isOver_ ? doneTitle : stopTitle);
     button_->setDefault(isOver_);
 
-    // A new step while one was already on show is said aloud; the first step and the end are not (the
-    // model says "There. Better." itself).
-    if (stage && shownStage_ && *stage != *shownStage_) {
+    // An exercise that starts says what it is and its first step; a new step after that is said alone.
+    // The end is not said here (the model says "There. Better." itself).
+    const std::optional<CoolDownState>& coolDown = model_.rest().coolDown();
+    if (stage && coolDown && saidStart_ != coolDown->startedAt) {
+        saidStart_ = coolDown->startedAt;
+        announcer_->announce(qt(Copy::coolDownTitle) + QLatin1Char('\n') + step);
+    } else if (stage && shownStage_ && *stage != *shownStage_) {
         announcer_->announce(step);
     }
     shownStage_ = stage;
+}
+
+void CoolDownView::stop() {
+    // Ended early: the card leaves with the button that had the focus, so the reader hears why.
+    const bool running = model_.rest().coolDown() && !model_.rest().coolDown()->isFinished;
+    model_.rest().stopCoolDown();
+    if (running) {
+        announcer_->announce(stopped);
+    }
 }
 
 void CoolDownView::keyPressEvent(QKeyEvent* event) {

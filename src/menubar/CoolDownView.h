@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoolDownPattern.h"
+#include "core/Date.h"
 #include "ui/Announcer.h"
 #include "ui/CoalescedRefresh.h"
 
@@ -19,7 +20,9 @@ struct CoolDownState;
 
 // The one-minute breathing exercise: a blue ring filling over the minute around a pea that swells on the
 // in-breath, the step with its seconds left, the round, and "Stop" (or "Done" on Return once it is
-// over). Each new step is announced. The model keeps the time; the card shows it.
+// over). The card says its title and first step as an exercise starts, each new step, and that it
+// stopped when "Stop" ends it early (the model says the end of a finished one). The model keeps the time;
+// the card shows it.
 class CoolDownView : public QWidget {
     Q_OBJECT
 
@@ -43,7 +46,7 @@ public:
     // The step line: "Breathe in… 4" and the like, "There. Better." without a step.
     static QString stepText(const std::optional<CoolDownPattern::Position>& position);
 
-    // `announcer` says each new step; none speaks through this view's accessibility.
+    // `announcer` says the start, each new step and a stop; none speaks through this view's accessibility.
     explicit CoolDownView(AppModel& model, QWidget* parent = nullptr,
                           std::shared_ptr<Announcer> announcer = nullptr);
 
@@ -59,6 +62,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void stop();
+
     AppModel& model_;
     std::shared_ptr<Announcer> announcer_;
     CoalescedRefresh refresher_;
@@ -69,6 +74,8 @@ private:
     // The step shown before this refresh.
     std::optional<CoolDownPattern::Stage> shownStage_;
     bool isOver_ = true;
+    // The start of the exercise whose beginning was said: each exercise is said to start once.
+    std::optional<Date> saidStart_;
 };
 
 } // namespace halvrick

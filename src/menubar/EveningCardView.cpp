@@ -5,8 +5,6 @@
 #include "model/Copy.h"
 #include "model/HabitsModel.h"
 #include "pea/PeaView.h"
-#include "ui/Accessibility.h"
-#include "ui/Announcer.h"
 #include "ui/PlainText.h"
 #include "ui/Theme.h"
 
@@ -14,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace halvrick {
@@ -86,11 +83,6 @@ void EveningCardView::setSummary(const EveningSummary& summary) {
                         : std::nullopt;
     Theme::setTextIfChanged(
         *body_, PlainText::shown(Copy::eveningBody(summary.heatSeconds, summary.breaksTaken, culprit)));
-}
-
-void EveningCardView::showEvent(QShowEvent* event) {
-    RoundedPanel::showEvent(event);
-    AccessibleAnnouncer(*this).announce(Accessibility::shownText(*this));
 }
 
 void EveningCardView::applyLook() {

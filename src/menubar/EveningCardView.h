@@ -16,7 +16,7 @@ class HabitsModel;
 class PeaView;
 
 // The end-of-day wrap-up in the popover: how the day went, a goodnight that puts the card away for the
-// day, and a way into the history.
+// day, and a way into the history. The popover's card slot says it, once for its day.
 class EveningCardView : public RoundedPanel {
 public:
     // The card's still pea: waving, in its plain colours whatever the display options.
@@ -37,8 +37,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // The card says how the day went as it appears, wherever the focus is.
-    void showEvent(QShowEvent* event) override;
 
 private:
     void applyLook();

@@ -1,10 +1,14 @@
 #include "menubar/PopoverCardSlot.h"
 
 #include "menubar/EveningCardView.h"
+#include "menubar/MessageKeys.h"
 #include "menubar/ReminderBubbleView.h"
+#include "menubar/SpokenMessages.h"
 #include "ui/PlainText.h"
 #include "model/AppModel.h"
+#include "model/Copy.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/RoundedPanel.h"
 #include "ui/Theme.h"
 
@@ -29,7 +33,8 @@ RoundedPanel* hiddenPanel(QWidget* parent) {
 } // namespace
 
 PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions, QWidget* parent)
-    : QWidget(parent), model_(model), actions_(actions) {
+    : QWidget(parent), model_(model), actions_(actions), spoken_(std::make_shared<SpokenMessages>()),
+      keys_(std::make_shared<MessageKeys>(model_)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -73,6 +78,13 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     hide();
 }
 
+PopoverCardSlot::~PopoverCardSlot() = default;
+
+void PopoverCardSlot::shareSpeech(std::shared_ptr<SpokenMessages> spoken, std::shared_ptr<MessageKeys> keys) {
+    spoken_ = std::move(spoken);
+    keys_ = std::move(keys);
+}
+
 void PopoverCardSlot::fill(PopoverCard card) {
     switch (card) {
     case PopoverCard::reminder:
@@ -109,9 +121,46 @@ QWidget* PopoverCardSlot::cardView(PopoverCard card) const {
 }
 
 QString PopoverCardSlot::spokenText(PopoverCard card) {
+    if (card == PopoverCard::reminder) {
+        // The whole reminder, not the lines the card has room for.
+        const std::optional<Reminder>& reminder = model_.reminders().active();
+        return reminder ? QString::fromUtf8(Copy::reminderPrefix.data(), Copy::reminderPrefix.size()) +
+                              PlainText::shown(reminder->text)
+                        : QString();
+    }
     fill(card);
     const QWidget* view = cardView(card);
     return view ? Accessibility::shownText(*view) : QString();
+}
+
+std::optional<std::string> PopoverCardSlot::messageKey(PopoverCard card) const {
+    switch (card) {
+    case PopoverCard::reminder:
+        return keys_->reminder();
+    case PopoverCard::headsUp:
+        return keys_->headsUp();
+    case PopoverCard::evening:
+        return keys_->evening();
+    case PopoverCard::wrapped:
+        return keys_->wrapped();
+    case PopoverCard::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+void PopoverCardSlot::say(PopoverCard card) {
+    const std::optional<std::string> key = messageKey(card);
+    if (!key || spoken_->wasSaid(*key)) {
+        return;
+    }
+    AccessibleAnnouncer announcer(*this);
+    spoken_->say(*key, spokenText(card), announcer);
+}
+
+void PopoverCardSlot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    say(card_);
 }
 
 void PopoverCardSlot::refresh(PopoverCard card) {
@@ -120,6 +169,10 @@ void PopoverCardSlot::refresh(PopoverCard card) {
         fill(card);
     }
     if (card == card_) {
+        // The same kind of card with a new message (a reminder that came due again) is said as well.
+        if (isVisible()) {
+            say(card_);
+        }
         return;
     }
     card_ = card;
@@ -127,7 +180,12 @@ void PopoverCardSlot::refresh(PopoverCard card) {
     headsUpPanel_->setVisible(card == PopoverCard::headsUp);
     evening_->setVisible(card == PopoverCard::evening);
     wrappedPanel_->setVisible(card == PopoverCard::wrapped);
+    const bool wasVisible = isVisible();
     setVisible(card != PopoverCard::none);
+    // A slot that was already on show gets no show event for its new card.
+    if (wasVisible && isVisible()) {
+        say(card_);
+    }
 }
 
 void PopoverCardSlot::applyLooks() {

@@ -4,6 +4,9 @@
 #include "menubar/PopoverLayout.h"
 
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -12,19 +15,34 @@ namespace halvrick {
 
 class AppModel;
 class EveningCardView;
+class MessageKeys;
+class SpokenMessages;
 class ReminderBubbleView;
 class RoundedPanel;
 
 // The popover's one card at a time. Every card is made once and shown or hidden; with no card the
-// slot is hidden and takes no room.
+// slot is hidden and takes no room. The slot is the one speaker of its cards: a card's message is said
+// once, as it first shows in the open popover or waits there under the pointer; a message a bubble or
+// the status item already said is not said again.
 class PopoverCardSlot : public QWidget {
 public:
     PopoverCardSlot(AppModel& model, const PopoverActions& actions, QWidget* parent = nullptr);
+    ~PopoverCardSlot() override;
 
     // Shows `card`, filled from the model.
     void refresh(PopoverCard card);
     // What `card` says, filled from the model, whether it shows or waits its turn.
     QString spokenText(PopoverCard card);
+    // Says `card`'s message unless it was said, whether the card shows or waits its turn.
+    void say(PopoverCard card);
+    // The message `card` shows now; none for no card.
+    std::optional<std::string> messageKey(PopoverCard card) const;
+
+    // What was said and the messages' identities, shared with the status item's bubbles (the slot has
+    // its own until then).
+    void shareSpeech(std::shared_ptr<SpokenMessages> spoken, std::shared_ptr<MessageKeys> keys);
+    SpokenMessages& spoken() const { return *spoken_; }
+    const MessageKeys& keys() const { return *keys_; }
 
     PopoverCard card() const { return card_; }
     const RoundedPanel& reminderCard() const { return *reminderPanel_; }
@@ -37,6 +55,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The popover opening on a card shows it to the person now.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fill(PopoverCard card);
@@ -45,6 +65,8 @@ private:
 
     AppModel& model_;
     const PopoverActions& actions_;
+    std::shared_ptr<SpokenMessages> spoken_;
+    std::shared_ptr<MessageKeys> keys_;
     PopoverCard card_ = PopoverCard::none;
     RoundedPanel* reminderPanel_;
     ReminderBubbleView* reminder_;

@@ -5,10 +5,12 @@
 #include "menubar/BlameRows.h"
 #include "menubar/CoolDownView.h"
 #include "menubar/HabitStripView.h"
+#include "menubar/MessageKeys.h"
 #include "menubar/NapView.h"
 #include "menubar/PopoverCardSlot.h"
 #include "menubar/PopoverFooter.h"
 #include "menubar/RestPromptView.h"
+#include "menubar/SpokenMessages.h"
 #include "ui/DisclosureButton.h"
 #include "ui/PlainText.h"
 #include "model/AppModel.h"
@@ -298,7 +300,6 @@ void PopoverView::refresh() {
     shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
     beforeInput_.reset();
     layout_ = popoverLayout(shown_);
-    const bool promptSaid = announcedWaiting_ && announcedWaiting_->first == PopoverHeader::restPrompt;
     announceWaiting(popoverLayout(now));
 
     const bool promptArrives = refreshHeader();
@@ -345,13 +346,13 @@ void PopoverView::refresh() {
     debugReadout_->setVisible(layout_.showsDebugReadout);
     forcedNote_->setVisible(layout_.showsForcedNote);
     fitScroll();
-    focusHeader(focus, promptArrives, promptSaid);
+    focusHeader(focus, promptArrives);
     if (hadFocus) {
         keepFocus(focus);
     }
 }
 
-void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid) {
+void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives) {
     const bool prompt = layout_.header == PopoverHeader::restPrompt;
     // The prompt takes the focus only where it takes nobody's: as the popover opens on it, or when the focus
     // was nowhere in the popover or on what the prompt hid. A key meant for the person's control stays theirs.
@@ -360,8 +361,10 @@ void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives
     if (prompt && (opening || (promptArrives && focusFree))) {
         // The focus on an answer has a screen reader say the question with it.
         moveFocus(restPrompt_->notNowButton());
-    } else if (promptArrives && !promptSaid) {
-        AccessibleAnnouncer(*this).announce(Accessibility::shownText(*restPrompt_));
+        cardSlot_->spoken().markSaid(cardSlot_->keys().restPrompt());
+    } else if (promptArrives) {
+        AccessibleAnnouncer announcer(*this);
+        cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_), announcer);
     } else if (opening && layout_.header != PopoverHeader::normal) {
         // Opened on the cool-down or the break, the popover starts on its card.
         focusFirstControlOf(layout_.header == PopoverHeader::coolDown ? static_cast<QWidget&>(*coolDown_)
@@ -448,38 +451,15 @@ bool PopoverView::refreshHeader() {
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {
-    const bool headerWaits = wanted.header != layout_.header && bringsIn(layout_, wanted);
-    const bool cardWaits = wanted.card != layout_.card && wanted.card != PopoverCard::none;
-    if (!headerWaits && !cardWaits) {
-        announcedWaiting_.reset();
-        return;
-    }
-    const std::pair waiting{headerWaits ? wanted.header : PopoverHeader::normal,
-                            cardWaits ? wanted.card : PopoverCard::none};
-    if (announcedWaiting_ == waiting) {
-        return;
-    }
-    announcedWaiting_ = waiting;
-    QString text;
-    switch (waiting.first) {
-    case PopoverHeader::coolDown:
-        coolDown_->refresh();
-        text = Accessibility::shownText(*coolDown_);
-        break;
-    case PopoverHeader::restPrompt:
+    // Each message is said once, shown or waiting; the cool-down's card says its own start, and the
+    // popover closes for a nap.
+    if (wanted.header == PopoverHeader::restPrompt && wanted.header != layout_.header && bringsIn(layout_, wanted)) {
         restPrompt_->refresh();
-        text = Accessibility::shownText(*restPrompt_);
-        break;
-    case PopoverHeader::nap:
-        nap_->refresh();
-        text = Accessibility::shownText(*nap_);
-        break;
-    case PopoverHeader::normal:
-        text = cardSlot_->spokenText(waiting.second);
-        break;
+        AccessibleAnnouncer announcer(*this);
+        cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_), announcer);
     }
-    if (!text.isEmpty()) {
-        AccessibleAnnouncer(*this).announce(text);
+    if (wanted.card != layout_.card && wanted.card != PopoverCard::none) {
+        cardSlot_->say(wanted.card);
     }
 }
 

@@ -104,7 +104,7 @@ protected:
 
 private:
     PopoverSnapshot snapshot() const;
-    // Says the card that waits, once per card.
+    // Says the message that waits under the pointer, unless it was said.
     void announceWaiting(const PopoverLayout& wanted);
     void stopHolding();
     QWidget* buildHeader();
@@ -112,9 +112,9 @@ private:
     QWidget* buildContent();
     // Whether the rest prompt arrives.
     bool refreshHeader();
-    // Where the focus goes as the header changes, once the whole popover shows what it will. `focus`: the
-    // popover's focus before the refresh; `promptSaid`: the prompt was said while it waited.
-    void focusHeader(const QPointer<QWidget>& focus, bool promptArrives, bool promptSaid);
+    // Where the focus goes as the header changes, once the whole popover shows what it will, and the
+    // prompt said where the focus does not say it. `focus`: the popover's focus before the refresh.
+    void focusHeader(const QPointer<QWidget>& focus, bool promptArrives);
     void fitScroll();
     void refreshBlame();
     // Tab goes through the popover top to bottom, rows made later included.
@@ -144,8 +144,6 @@ private:
     PopoverSnapshot shown_;
     // The model as the person's last click or key in the popover found it, until the refresh after it.
     std::optional<PopoverSnapshot> beforeInput_;
-    // The header and card last said while they waited.
-    std::optional<std::pair<PopoverHeader, PopoverCard>> announcedWaiting_;
     QWidget* normalHeader_ = nullptr;
     CoolDownView* coolDown_ = nullptr;
     RestPromptView* restPrompt_ = nullptr;

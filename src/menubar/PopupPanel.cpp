@@ -1,7 +1,6 @@
 #include "menubar/PopupPanel.h"
 
 #include "ui/Accessibility.h"
-#include "ui/Announcer.h"
 
 #include <QApplication>
 #include <QHideEvent>
@@ -55,9 +54,6 @@ void PopupPanel::setContent(QWidget* content) {
     if (content_) {
         layout()->addWidget(content_);
     }
-    if (isVisible()) {
-        announceContent();
-    }
 }
 
 void PopupPanel::setVisible(bool visible) {
@@ -77,30 +73,14 @@ void PopupPanel::setVisible(bool visible) {
 
 void PopupPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (kind_ == Kind::bubble) {
-        announceContent();
-    } else if (kind_ == Kind::window && !testAttribute(Qt::WA_ShowWithoutActivating)) {
+    if (kind_ == Kind::window && !testAttribute(Qt::WA_ShowWithoutActivating)) {
         // A window's first Tab stop may be a nameless pane; it reads its focus out as it is activated.
         Accessibility::focusFirstControl(*this);
     }
 }
 
-void PopupPanel::announceContent() {
-    if (kind_ != Kind::bubble || !content_) {
-        return;
-    }
-    const QString text = Accessibility::shownText(*content_);
-    setAccessibleName(text);
-    AccessibleAnnouncer(*this).announce(text);
-}
-
 void PopupPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // What was said while it showed is over: a reader must not find it again as a description.
-    setAccessibleDescription({});
-    if (content_) {
-        content_->setAccessibleDescription({});
-    }
     if (!event->spontaneous()) {
         emit closed();
     }

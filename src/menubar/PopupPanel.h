@@ -18,7 +18,7 @@ public:
         // The popover content as an ordinary window, where the desktop has no tray to open it from.
         window,
         // Floats above other windows without taking the focus or grabbing the pointer from the user's
-        // work; it closes only when told to.
+        // work; it closes only when told to. Its host says its words.
         bubble,
     };
 
@@ -46,9 +46,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A bubble's words, spoken as it appears or takes new content.
-    void announceContent();
-
     Kind kind_;
     QPointer<QWidget> content_;
 };

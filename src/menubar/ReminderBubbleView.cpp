@@ -78,8 +78,17 @@ void ReminderBubbleView::refresh() {
     const std::optional<Reminder>& reminder = reminders_.active();
     // A reminder that went away between publishes leaves nothing behind, not its old text.
     content_->setVisible(reminder.has_value());
-    Theme::setTextIfChanged(*text_, QString::fromUtf8(Copy::reminderPrefix.data(), Copy::reminderPrefix.size()) +
-                                        (reminder ? PlainText::shown(reminder->text) : QString()));
+    const QString line = QString::fromUtf8(Copy::reminderPrefix.data(), Copy::reminderPrefix.size()) +
+                         (reminder ? PlainText::shown(reminder->text) : QString());
+    Theme::setTextIfChanged(*text_, line);
+    // The answers carry what they answer, so that the focus on either says the reminder with it; no
+    // reminder, no description.
+    const QString described = reminder ? line : QString();
+    for (QPushButton* answer : {snooze_, done_}) {
+        if (answer->accessibleDescription() != described) {
+            answer->setAccessibleDescription(described);
+        }
+    }
     pea_->setStyle(styleFor(options_));
     pea_->setAnimating(!options_.reduceMotion());
 }

@@ -2,17 +2,24 @@
 
 #include "core/HeatState.h"
 #include "menubar/HeadsUpView.h"
+#include "menubar/MessageKeys.h"
 #include "menubar/ModelBubbleInputs.h"
 #include "menubar/PopoverLayout.h"
 #include "menubar/PopoverView.h"
 #include "menubar/PopupPanel.h"
 #include "menubar/ReminderBubbleView.h"
 #include "menubar/RestPromptView.h"
+#include "menubar/SpokenMessages.h"
 #include "menubar/StatusItemSurfaces.h"
 #include "menubar/TrayIconTint.h"
+#include "menubar/PopoverCardSlot.h"
 #include "model/AppModel.h"
+#include "model/Copy.h"
 #include "model/SettingsStore.h"
 #include "pea/WindowWatch.h"
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
+#include "ui/PlainText.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -79,7 +86,7 @@ bool StatusItemController::Desktop::placesBubbles(const QString& platformName) {
 
 StatusItemController::StatusItemController(AppModel& model, Windows windows, Desktop desktop)
     : model_(model), windows_(std::move(windows)), desktop_(std::move(desktop)),
-      animator_(std::move(desktop_.frameTimer)), popover_(std::make_unique<PopupPanel>(desktop_.popup)),
+      keys_(std::make_shared<MessageKeys>(model_)), spoken_(std::make_shared<SpokenMessages>()), animator_(std::move(desktop_.frameTimer)), popover_(std::make_unique<PopupPanel>(desktop_.popup)),
       bubble_(std::make_unique<PopupPanel>(PopupPanel::Kind::bubble)) {
     if (!desktop_.scheduler) {
         desktop_.scheduler = std::make_unique<QtScheduler>();
@@ -128,9 +135,10 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     actions.openSampleWrapped = closeThen(&Windows::showSampleWrapped);
     actions.openArtworkLab = closeThen(&Windows::showArtworkLab);
     popoverView_ = new PopoverView(model_, actions);
+    popoverView_->cardSlot().shareSpeech(spoken_, keys_);
     popover_->setContent(popoverView_);
     connect(popover_.get(), &PopupPanel::closed, this, &StatusItemController::popoverDidClose);
-    connect(bubble_.get(), &PopupPanel::closed, this, [this] { router_->bubbleDidClose(); });
+    connect(bubble_.get(), &PopupPanel::closed, this, &StatusItemController::bubbleDidClose);
     // A layout that settles after the panel is shown changes its size: it is placed again from that.
     connect(bubble_.get(), &PopupPanel::resized, this, [this] { placeAgain(*bubble_); });
     connect(popover_.get(), &PopupPanel::resized, this, [this] {
@@ -322,10 +330,33 @@ void StatusItemController::popoverDidClose() {
 }
 
 void StatusItemController::showHeadsUp(const std::string& message, const PeaFace& face, double duration) {
-    router_->showHeadsUp(message, face, duration);
+    // The model's own heads-up has its count; a line handed in directly is one of its own.
+    const std::optional<std::string> modelKey = keys_->headsUp();
+    headsUpKey_ = modelKey && model_.headsUpMessage() == message
+                      ? *modelKey
+                      : "headsUp:direct#" + std::to_string(++directHeadsUps_);
+    if (router_->showHeadsUp(message, face, duration)) {
+        // The bubble said it as it showed; the peek says its own.
+        spoken_->markSaid(headsUpKey_);
+        return;
+    }
     // Without bubbles the notification carries it, unless the open popover already shows it.
     if (!showsBubbles() && !showsHeadsUpCard()) {
         model_.notifyHeadsUp(message);
+        spoken_->markSaid(headsUpKey_);
+        return;
+    }
+    if (router_->isStopped()) {
+        return;
+    }
+    // Dropped from the bubble: the open popover shows it as a card (or, during a break or a cool-down,
+    // nowhere), or a prompt or reminder holds the bubble. Said from the window on show all the same.
+    QWidget* speaker = isPopoverShown() ? static_cast<QWidget*>(popoverView_)
+                       : bubble_->isVisible() ? static_cast<QWidget*>(bubble_.get())
+                                              : nullptr;
+    if (speaker) {
+        AccessibleAnnouncer announcer(*speaker);
+        spoken_->say(headsUpKey_, QString::fromStdString(message), announcer);
     }
 }
 
@@ -376,6 +407,42 @@ void StatusItemController::presentBubble(BubbleContent content, const std::optio
     if (!bubble_->isVisible()) {
         bubble_->show();
     }
+
+    std::optional<std::string> key;
+    QString text;
+    switch (content) {
+    case BubbleContent::none:
+        break;
+    case BubbleContent::headsUp:
+        key = headsUpKey_;
+        text = headsUp->message;
+        break;
+    case BubbleContent::restPrompt:
+        key = keys_->restPrompt();
+        text = Accessibility::shownText(*view);
+        break;
+    case BubbleContent::reminder:
+        key = keys_->reminder();
+        text = popoverView_->cardSlot().spokenText(PopoverCard::reminder);
+        break;
+    }
+    // The window is named by its words while it shows them.
+    const QString name = PlainText::shown(text.simplified());
+    if (bubble_->accessibleName() != name) {
+        bubble_->setAccessibleName(name);
+    }
+    if (key) {
+        AccessibleAnnouncer announcer(*bubble_);
+        spoken_->say(*key, text, announcer);
+    }
+}
+
+void StatusItemController::bubbleDidClose() {
+    // Its notification keeps its words: a reader may still be asking for them.
+    if (!bubble_->accessibleName().isEmpty()) {
+        bubble_->setAccessibleName(QString());
+    }
+    router_->bubbleDidClose();
 }
 
 bool StatusItemController::showsHeadsUpCard() const {

@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,10 +29,12 @@
 namespace halvrick {
 
 class AppModel;
+class MessageKeys;
 class ModelBubbleInputs;
 class PopoverView;
 class PopupPanel;
 class SettingsStore;
+class SpokenMessages;
 class StatusItemSurfaces;
 class WindowWatch;
 
@@ -110,7 +113,8 @@ public:
     // The CPU figure changed: redraws the figure in the frames and the tooltip only.
     void updateCPUTitle();
 
-    // The model's heads-up, rest-phase and reminder callbacks.
+    // The model's heads-up, rest-phase and reminder callbacks. A heads-up that no bubble or peek shows
+    // is said all the same, from the popover's or the bubble's window, unless a notification carries it.
     void showHeadsUp(const std::string& message, const PeaFace& face, double duration);
     void restPhaseChanged(RestPhase phase);
     void reminderChanged();
@@ -139,6 +143,8 @@ public:
     // click that shows it (never an Alt held on some earlier click).
     bool menuOffersDebug() const;
     const QString& toolTip() const { return toolTip_; }
+    // What a screen reader was told of the pea's messages, shared by the bubble and the popover's cards.
+    const SpokenMessages& spokenMessages() const { return *spoken_; }
 
     // The application is quitting (any road: the menu, a signal, the session ending): bubble routing
     // stops before Qt closes the windows, and the popover and every bubble close for good.
@@ -154,8 +160,11 @@ private:
     void popoverDidClose();
     // `activate`: the window takes the focus, as it should when the user asked for it.
     void openPopover(bool altHeld, bool activate);
-    // Puts the view of `content` into the bubble, placed under the tray icon.
+    // Puts the view of `content` into the bubble, placed under the tray icon, and says its message unless
+    // it was said (a reminder coming back after the popover closed was).
     void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp);
+    // The bubble closed: its words go with it.
+    void bubbleDidClose();
     // Places a panel from its final size inside the free area of its screen; `cursor` is the pointer
     // at the click that opens it, if any.
     void place(PopupPanel& panel, const std::optional<QPoint>& cursor);
@@ -169,6 +178,12 @@ private:
     AppModel& model_;
     Windows windows_;
     Desktop desktop_;
+    // Made before the views, so that a message's identity is counted before any view shows it.
+    std::shared_ptr<MessageKeys> keys_;
+    std::shared_ptr<SpokenMessages> spoken_;
+    // The heads-up on its way to a surface.
+    std::string headsUpKey_;
+    std::uint64_t directHeadsUps_ = 0;
     TrayIconComposer composer_;
     TrayIconAnimator animator_;
     std::unique_ptr<PopupPanel> popover_;

@@ -45,8 +45,13 @@ void RoastWindowController::show() {
     const Date date = clock_.now();
     auto* card = new RoastCardWidget(cardData(*entry, date));
     const Calendar calendar = clock_.calendar();
-    // Heat, load and voice follow the model while the window is open; the application does not.
-    auto refresh = [this, card, entry = *entry, date] { card->setData(cardData(entry, date)); };
+    // Heat, load and voice follow the model while the window is open; the application does not. A closed
+    // window's card waits for the next show, which makes a new one.
+    auto refresh = [this, card, entry = *entry, date] {
+        if (card->isVisible()) {
+            card->setData(cardData(entry, date));
+        }
+    };
     QObject::connect(&model_, &AppModel::stateChanged, card, refresh);
     QObject::connect(&model_, &AppModel::cpuLoadChanged, card, refresh);
     QObject::connect(&model_.settings(), &SettingsStore::personalityChanged, card, refresh);

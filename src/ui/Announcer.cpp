@@ -23,7 +23,6 @@ void AccessibleAnnouncer::announce(const QString& text) {
     if (!widget_) {
         return;
     }
-    widget_->setAccessibleDescription(text);
     // Kept by the widget, not by this announcer: the reader asks for its name after the event.
     QWidget* notification = notificationOf(*widget_);
     if (!notification) {

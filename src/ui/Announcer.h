@@ -16,7 +16,8 @@ public:
 // Speaks from a widget through a notification of its own: a hidden child that reads as a notification
 // named by the text, shown anew for each announcement. Screen readers speak a notification as it shows,
 // whatever window is active, while Qt's bridge drops alerts and readers leave the changed names of
-// windows without focus unsaid. The text also becomes the widget's description; the last one is kept.
+// windows without focus unsaid. The widget's own name and description stay as they were: an announcement
+// is no lasting part of the widget (the hidden notification keeps the last text, which readers pass over).
 class AccessibleAnnouncer : public Announcer {
 public:
     explicit AccessibleAnnouncer(QWidget& widget);

@@ -177,15 +177,34 @@ RoastCardWidget::RoastCardWidget(RoastCardData data, QWidget* parent) : QWidget(
     // A Tab stop, so that a screen reader reads the whole card, not only the headline flat review finds.
     setFocusPolicy(Qt::TabFocus);
     Accessibility::setRole(*this, QAccessible::Graphic);
-    setAccessibleName(RoastCard::spokenName(data_));
-    setAccessibleDescription(RoastCard::spokenDescription(data_));
+    speakData();
 }
 
 void RoastCardWidget::setData(RoastCardData data) {
     data_ = std::move(data);
-    setAccessibleName(RoastCard::spokenName(data_));
-    setAccessibleDescription(RoastCard::spokenDescription(data_));
     update();
+}
+
+void RoastCardWidget::speakData() {
+    const QString name = RoastCard::spokenName(data_);
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+    }
+    const QString description = RoastCard::spokenDescription(data_);
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
+}
+
+void RoastCardWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    speakData();
+}
+
+void RoastCardWidget::focusInEvent(QFocusEvent* event) {
+    // Before the reader is told of the focus, so it reads the figures of this moment.
+    speakData();
+    QWidget::focusInEvent(event);
 }
 
 void RoastCardWidget::paintEvent(QPaintEvent*) {

@@ -64,7 +64,9 @@ void paint(QPainter& painter, QSizeF size, const RoastCardData& data);
 
 } // namespace RoastCard
 
-// The card on screen, 600 x 600.
+// The card on screen, 600 x 600. It paints every new figure, but a screen reader hears the card as it
+// was when it showed or last took the focus: texts that changed with each load sample would be read
+// again and again, and a hidden card says nothing at all.
 class RoastCardWidget : public QWidget {
 public:
     explicit RoastCardWidget(RoastCardData data, QWidget* parent = nullptr);
@@ -74,8 +76,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The accessible name and description follow the data now, each only when its text changed.
+    void speakData();
+
     RoastCardData data_;
 };
 

@@ -97,19 +97,25 @@ TEST_F(CoolDownViewTest, WhatTheCardShowsAlongTheMinute) {
     }
 }
 
-TEST_F(CoolDownViewTest, AnnouncesEachNewStepOnceAndNeitherTheFirstNorTheEnd) {
+// The start says what the exercise is with its first step; then each new step once; the end is the
+// model's to say.
+TEST_F(CoolDownViewTest, AnnouncesTheStartAndEachNewStepOnceButNotTheEnd) {
     model->rest().startCoolDown();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->stepLabel().text(), QStringLiteral("Breathe in… 4"));
     EXPECT_EQ(view->roundLabel().text(), QStringLiteral("Round 1 of 4"));
     EXPECT_EQ(view->button().text(), QStringLiteral("Stop"));
-    EXPECT_TRUE(announcer->said.empty());
+    const QString start = QStringLiteral("One minute. Just breathe.\nBreathe in… 4");
+    EXPECT_EQ(announcer->said, std::vector<QString>{start});
+    // A refresh within the same step, or a republish of the same exercise, is no new start.
+    view->refresh();
+    EXPECT_EQ(announcer->said.size(), 1U);
 
     breathe(57);
     ASSERT_TRUE(model->rest().coolDown() && model->rest().coolDown()->isFinished);
     const std::vector<QString> round{QStringLiteral("Hold… 4"), QStringLiteral("Breathe out… 6"),
                                      QStringLiteral("Breathe in… 4")};
-    std::vector<QString> expected;
+    std::vector<QString> expected{start};
     for (int r = 0; r < CoolDownPattern::rounds; ++r) {
         expected.insert(expected.end(), round.begin(), round.end());
     }
@@ -127,7 +133,9 @@ TEST_F(CoolDownViewTest, AnnouncesEachNewStepOnceAndNeitherTheFirstNorTheEnd) {
     EXPECT_EQ(announcer->said.size(), expected.size());
 }
 
-TEST_F(CoolDownViewTest, DuringTheExerciseReturnDoesNothingAndStopEndsItSilently) {
+// "Stop" takes away the button that had the focus: the reader hears that the exercise stopped, and
+// nothing more as the card falls back. A new exercise is a new start.
+TEST_F(CoolDownViewTest, DuringTheExerciseReturnDoesNothingAndStopSaysItStopped) {
     model->rest().startCoolDown();
     breathe(5);
     pressReturn(view->button());
@@ -137,8 +145,15 @@ TEST_F(CoolDownViewTest, DuringTheExerciseReturnDoesNothingAndStopEndsItSilently
     view->button().click();
     EXPECT_FALSE(model->rest().coolDown());
     QCoreApplication::processEvents();
-    EXPECT_EQ(announcer->said.size(), said) << "the card falling back to its first step is no new step";
+    ASSERT_EQ(announcer->said.size(), said + 1) << "the card falling back to its first step is no new step";
+    EXPECT_EQ(announcer->said.back(), QStringLiteral("Breathing stopped."));
     EXPECT_EQ(view->button().text(), QStringLiteral("Done"));
+
+    world.advance(1);
+    model->rest().startCoolDown();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(announcer->said.size(), said + 2);
+    EXPECT_TRUE(announcer->said.back().startsWith(QStringLiteral("One minute. Just breathe.")));
 }
 
 TEST_F(CoolDownViewTest, ThePeaSwellsOnTheInBreathUnlessMotionIsReduced) {

@@ -5,7 +5,6 @@
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
 #include "pea/PeaView.h"
-#include "ui/Announcer.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -38,19 +37,6 @@ TEST_F(EveningCardViewTest, TextsForADayWithAndWithoutAGrade) {
     view->setSummary(graded);
     EXPECT_EQ(view->titleLabel().text().toStdString(), Copy::eveningTitle(graded.grade));
     EXPECT_EQ(view->bodyLabel().text().toStdString(), Copy::eveningBody(1800, 1, std::string("Compiler")));
-}
-
-// The card says how the day went each time it shows, through its notification, not before.
-TEST_F(EveningCardViewTest, SaysTheDayAsItShows) {
-    EveningSummary plain;
-    plain.dayKey = "2026-03-05";
-    auto view = card(plain);
-    EXPECT_EQ(AccessibleAnnouncer::notificationOf(*view), nullptr);
-    view->show();
-    QWidget* notification = AccessibleAnnouncer::notificationOf(*view);
-    ASSERT_NE(notification, nullptr);
-    EXPECT_EQ(notification->accessibleName(),
-              QStringLiteral("Day's done.\nNo heat, 0 breaks. Nobody in particular did it."));
 }
 
 TEST_F(EveningCardViewTest, ThePeaIsStillAndPlainWhateverTheDisplayOptions) {

@@ -4,6 +4,7 @@
 #include "FakeScheduler.h"
 #include "QtTestApp.h"
 #include "pea/NotchPeekView.h"
+#include "ui/Announcer.h"
 
 #include <QAccessibleInterface>
 #include <QCoreApplication>
@@ -186,7 +187,7 @@ TEST_F(NotchPeekControllerTest, AClickAnywhereOnThePeekTaps) {
     EXPECT_EQ(taps, 2);
 }
 
-// A screen reader hears each peek: a window named by its words, which its alert carries, another
+// A screen reader hears each peek: a window named by its words, which its notification says, another
 // program's text neutralised.
 TEST_F(NotchPeekControllerTest, EachPeekIsSpoken) {
     accessibletree::activate();
@@ -198,7 +199,10 @@ TEST_F(NotchPeekControllerTest, EachPeekIsSpoken) {
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->role(), QAccessible::Window);
         EXPECT_EQ(face->text(QAccessible::Name), spoken);
-        EXPECT_EQ(face->text(QAccessible::Description), spoken);
+        const QWidget* notification = AccessibleAnnouncer::notificationOf(*peek->panel());
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(notification->accessibleName(), spoken);
+        EXPECT_TRUE(face->text(QAccessible::Description).isEmpty()) << "a description would outlive the peek";
     }
 }
 

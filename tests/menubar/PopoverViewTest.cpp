@@ -13,6 +13,7 @@
 #include "menubar/PopupPanel.h"
 #include "menubar/ReminderBubbleView.h"
 #include "menubar/RestPromptView.h"
+#include "menubar/SpokenMessages.h"
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
 #include "pea/CursorPeaView.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace halvrick::shelltest {
@@ -391,9 +393,12 @@ TEST_F(PopoverHoldTest, ABreakOfferedUnderThePointerWaitsAndTheClickLandsOnItsTa
     EXPECT_FALSE(shown->restPromptHeader().isVisibleTo(shown));
     EXPECT_EQ(placeOf(shown->footer().moreButton()), more);
     EXPECT_EQ(placeOf(ignoreButton(fakes::app("Browser"))), ignore);
-    // A screen reader hears the break offered while it waits.
-    EXPECT_EQ(shown->accessibleDescription(), shown->restPromptHeader().requestLabel().text());
-    EXPECT_FALSE(shown->accessibleDescription().isEmpty());
+    // A screen reader hears the break offered while it waits, once.
+    const std::deque<QString>& said = shown->cardSlot().spoken().log();
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said.back(), shown->restPromptHeader().requestLabel().text());
+    EXPECT_FALSE(said.back().isEmpty());
+    EXPECT_TRUE(shown->accessibleDescription().isEmpty()) << "no description outlives the message";
 
     cardtest::click(*shown, more);
     settle();
@@ -417,14 +422,17 @@ TEST_F(PopoverHoldTest, CardsWaitTheirTurnButThePersonsOwnShowAtOnce) {
     PopoverCardSlot& slot = shown->cardSlot();
     EXPECT_EQ(slot.card(), PopoverCard::none);
     EXPECT_EQ(placeOf(shown->vitalsLink()), vitals);
-    EXPECT_TRUE(shown->accessibleDescription().contains(QStringLiteral("Stretch")));
+    const std::deque<QString>& said = shown->cardSlot().spoken().log();
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_TRUE(said.back().contains(QStringLiteral("Stretch")));
 
     // A poke of the pea is answered in a heads-up, which the person asked for; the reminder still waits.
     cardtest::click(*shown, placeOf(shown->pea()));
     settle();
     ASSERT_TRUE(model->headsUpMessage().has_value());
+    const std::string poke = *model->headsUpMessage();
     EXPECT_EQ(slot.card(), PopoverCard::headsUp);
-    EXPECT_EQ(slot.headsUpLabel().text().toStdString(), *model->headsUpMessage());
+    EXPECT_EQ(slot.headsUpLabel().text().toStdString(), poke);
 
     // What goes leaves at once.
     outlastHeadsUp();
@@ -436,6 +444,9 @@ TEST_F(PopoverHoldTest, CardsWaitTheirTurnButThePersonsOwnShowAtOnce) {
     EXPECT_EQ(slot.card(), PopoverCard::reminder);
     EXPECT_TRUE(slot.reminder().isShowingReminder());
     EXPECT_FALSE(shown->holdsLayoutStill());
+    // The poke's answer was said as it showed; the reminder, said while it waited, is not said again.
+    ASSERT_EQ(said.size(), 2U);
+    EXPECT_EQ(said.back().toStdString(), poke);
 }
 
 // Closed under the pointer, the popover gets no leave: what waited shows as it opens again.

@@ -10,7 +10,9 @@
 #include "model/Copy.h"
 #include "menubar/ReminderBubbleView.h"
 #include "menubar/RestPromptView.h"
+#include "menubar/SpokenMessages.h"
 #include "pea/AnimatedPeaView.h"
+#include "ui/Announcer.h"
 
 #include <QAbstractButton>
 #include <QAccessibleInterface>
@@ -20,6 +22,9 @@
 #include <QLayout>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <vector>
 #include <gmock/gmock.h>
 
 namespace halvrick::shelltest {
@@ -78,6 +83,14 @@ protected:
     }
 
     bool bubbleShown() const { return controller->bubblePanel().isVisible(); }
+    // The popover opened, the pointer away from it (the offscreen screen puts it under the popover).
+    void openPopoverPointerElsewhere() {
+        controller->showPopover();
+        QCoreApplication::processEvents();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&controller->popoverView(), &leave);
+        QCoreApplication::processEvents();
+    }
     // Deletes the views the bubble let go of.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -590,8 +603,8 @@ TEST_F(StatusItemBubbleTest, ControllerGoneWithABubbleUpLeavesTheModelQuiet) {
     model->showTestHeadsUp();
 }
 
-// What a screen reader hears: every bubble is a window named by its words, which its alert carries (the
-// announcer puts them in the description), anew with each content, another program's text neutralised.
+// What a screen reader hears: every bubble is a window named by its words, which its notification says,
+// anew with each content, another program's text neutralised; a closed bubble is named by nothing.
 TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     accessibletree::activate();
     makeController();
@@ -600,15 +613,20 @@ TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     ASSERT_NE(face, nullptr);
     const auto spoken = [&] {
         EXPECT_EQ(face->role(), QAccessible::Window);
-        EXPECT_EQ(face->text(QAccessible::Name), face->text(QAccessible::Description));
+        EXPECT_TRUE(face->text(QAccessible::Description).isEmpty()) << "a description outlives its message";
         const QStringList unnamed = accessibletree::unnamedControls(bubble);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
-        return face->text(QAccessible::Description);
+        const QWidget* notification = AccessibleAnnouncer::notificationOf(bubble);
+        EXPECT_NE(notification, nullptr);
+        const QString said = notification ? notification->accessibleName() : QString();
+        EXPECT_EQ(face->text(QAccessible::Name), said.simplified());
+        return said;
     };
     model->showTestHeadsUp();
     ASSERT_TRUE(bubbleShown());
     EXPECT_EQ(spoken(), QString::fromStdString(*model->headsUpMessage()));
     controller->closeBubble();
+    EXPECT_TRUE(face->text(QAccessible::Name).isEmpty()) << "a closed bubble keeps no words";
 
     // The rest prompt, then a reminder in its place while the bubble stays up.
     world.advance(1);
@@ -632,6 +650,122 @@ TEST_F(StatusItemBubbleTest, EachBubbleIsSpokenAsItAppears) {
     EXPECT_TRUE(reminder.startsWith(QStringLiteral("You asked me to remind you: Drink"))) << reminder.toStdString();
     EXPECT_FALSE(reminder.contains(QChar(0x202E)));
     EXPECT_FALSE(reminder.contains(QStringLiteral("Drink water\nnow"))) << "the reminder's line break is not kept";
+}
+
+// The popover open, the pointer elsewhere: what the model says lands in the popover (as its card, or
+// nowhere during a break or a cool-down) and is said there once, from the popover's window.
+TEST_F(StatusItemBubbleTest, WhatLandsInTheOpenPopoverIsSaidOnce) {
+    makeController();
+    openPopoverPointerElsewhere();
+    ASSERT_TRUE(controller->isPopoverShown());
+    ASSERT_FALSE(controller->popoverView().holdsLayoutStill());
+    const auto heard = [&] {
+        const std::deque<QString>& log = controller->spokenMessages().log();
+        return std::vector<QString>(log.begin(), log.end());
+    };
+    const auto lastHeard = [&] {
+        const QWidget* notification = AccessibleAnnouncer::notificationOf(controller->popoverView());
+        return notification ? notification->accessibleName() : QString();
+    };
+
+    model->announce("Heads-up: the compiler is cooking again.", std::nullopt, 5.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::headsUp);
+    EXPECT_EQ(heard(), std::vector<QString>{QStringLiteral("Heads-up: the compiler is cooking again.")});
+    EXPECT_EQ(lastHeard(), heard().back());
+    // The same line said again by the model is a new heads-up.
+    model->announce("Heads-up: the compiler is cooking again.", std::nullopt, 5.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard().size(), 2U);
+
+    // A reminder takes the slot and is said; the heads-up coming back once it is done is not said again.
+    reminderDue();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::reminder);
+    ASSERT_EQ(heard().size(), 3U);
+    EXPECT_EQ(heard().back(), QStringLiteral("You asked me to remind you: Stretch"));
+    EXPECT_FALSE(bubbleShown());
+
+    // Done, and the every-minute reminder that came due meanwhile shows at once: a new firing, said anew.
+    world.advance(60);
+    model->ingestLoad(5, world.now);
+    ASSERT_FALSE(model->reminders().queue().empty());
+    controller->popoverView().cardSlot().reminder().doneButton().click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->reminders().active());
+    ASSERT_EQ(heard().size(), 4U);
+    EXPECT_EQ(heard().back(), QStringLiteral("You asked me to remind you: Stretch"));
+    controller->popoverView().cardSlot().reminder().doneButton().click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard().size(), 4U);
+
+    // The cool-down's end and the break's lines come while the popover shows no card for them.
+    model->rest().startCoolDown();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 240 && !(model->rest().coolDown() && model->rest().coolDown()->isFinished); ++i) {
+        world.advance(0.25);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->rest().coolDown() && model->rest().coolDown()->isFinished);
+    EXPECT_TRUE(controller->isPopoverShown());
+    EXPECT_EQ(heard().back(), QStringLiteral("There. Better."));
+}
+
+// A reminder that waits in the bubble comes back each time the popover closes: it arrived once, and is
+// said once, though it showed in the bubble, the popover's card and the bubble again.
+TEST_F(StatusItemBubbleTest, AReminderMovingBetweenBubbleAndPopoverIsSaidOnce) {
+    makeController();
+    reminderDue();
+    ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    ASSERT_EQ(controller->spokenMessages().log().size(), 1U);
+    for (int i = 0; i < 5; ++i) {
+        wait(1s);
+        controller->showPopover();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::reminder);
+        controller->closePopover();
+        ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    }
+    EXPECT_EQ(controller->spokenMessages().log().size(), 1U);
+    // The card's answers say what they answer.
+    ReminderBubbleView& card = controller->popoverView().cardSlot().reminder();
+    EXPECT_EQ(card.doneButton().accessibleDescription(), QStringLiteral("You asked me to remind you: Stretch"));
+    EXPECT_EQ(card.snoozeButton().accessibleDescription(), card.doneButton().accessibleDescription());
+    controller->showPopover();
+    QCoreApplication::processEvents();
+    card.doneButton().click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card.doneButton().accessibleDescription().isEmpty()) << "no description outlives its reminder";
+    EXPECT_EQ(controller->spokenMessages().log().size(), 1U);
+}
+
+// The evening card is said once for its day: not again as the popover opens anew, nor when a heads-up
+// hands the slot back.
+TEST_F(StatusItemBubbleTest, TheEveningCardIsSaidOnceForItsDay) {
+    makeController();
+    world.now = world.calendar.date(2026, 3, 9, 21, 0, 0);
+    model->habits().runEveningCheckNow();
+    ASSERT_TRUE(model->habits().eveningSummary());
+    const auto eveningSaid = [&] {
+        const std::deque<QString>& log = controller->spokenMessages().log();
+        const QString title = QString::fromStdString(Copy::eveningTitle(model->habits().eveningSummary()->grade));
+        // The card's title with its body below; the model's own evening line is a heads-up of its own.
+        return std::count_if(log.begin(), log.end(),
+                             [&](const QString& line) { return line.startsWith(title + QLatin1Char('\n')); });
+    };
+    for (int i = 0; i < 3; ++i) {
+        wait(1s);
+        openPopoverPointerElsewhere();
+        world.advance(60);
+        QCoreApplication::processEvents();
+        model->announce("Psst.", std::nullopt, 1.0);
+        QCoreApplication::processEvents();
+        world.advance(5);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::evening);
+        controller->closePopover();
+    }
+    EXPECT_EQ(eveningSaid(), 1) << QStringList(controller->spokenMessages().log().begin(), controller->spokenMessages().log().end()).join(QStringLiteral(" / ")).toStdString();
 }
 
 // The popover, as a popup under the tray or as a window without one: a window named "Halvrick" with

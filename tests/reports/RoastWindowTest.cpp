@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace halvrick {
 namespace {
@@ -254,5 +255,58 @@ TEST_F(RoastWindowTest, TheCardShowsWhenItHasTheKeyboardFocus) {
     ASSERT_TRUE(card.hasFocus());
     EXPECT_EQ(card.grab().toImage().pixelColor(edge), highlight);
 }
+// The card follows the load it paints every second, but a screen reader on it is told nothing new while
+// it holds the focus, nor anything at all once the window is closed: it hears the figures of the moment
+// the card showed or took the focus. (Offscreen, Qt posts no accessibility events: the test counts the
+// changes of the texts each event would carry.)
+TEST_F(RoastWindowTest, TheFocusedCardTellsAReaderNothingNewWhileTheLoadChanges) {
+    makeController(std::nullopt);
+    blame(app("Browser"));
+    controller->show();
+    QWidget* window = controller->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    auto& card = dynamic_cast<RoastCardWidget&>(controller->view()->card());
+    card.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card.hasFocus());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(face, nullptr);
+    const auto heard = [&] { return face->text(QAccessible::Name) + QLatin1Char('|') + face->text(QAccessible::Description); };
+
+    // Ten seconds of a load swinging from idle to meltdown and back, one sample a second.
+    int changes = 0;
+    QString last = heard();
+    std::set<double> painted;
+    for (int second = 0; second < 10; ++second) {
+        world.advance(1);
+        model->ingestLoad(second % 2 == 0 ? 97.0 - second : 3.0 + second, world.now);
+        QCoreApplication::processEvents();
+        painted.insert(card.data().cpuLoad);
+        if (heard() != last) {
+            ++changes;
+            last = heard();
+        }
+    }
+    EXPECT_EQ(changes, 0) << "the focused card read anew on a timer";
+    EXPECT_GE(painted.size(), 5U) << "the card still paints the live load";
+
+    // Taking the focus again reads the figures of that moment, once.
+    controller->view()->saveButton().setFocus(Qt::TabFocusReason);
+    card.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(face->text(QAccessible::Description), RoastCard::spokenDescription(card.data()));
+    last = heard();
+
+    // Closed, the window's card neither changes what it says nor follows the load.
+    window->close();
+    const RoastCardData closed = card.data();
+    for (int second = 0; second < 10; ++second) {
+        world.advance(1);
+        model->ingestLoad(second % 2 == 0 ? 95.0 : 5.0, world.now);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(heard(), last);
+    EXPECT_EQ(card.data().cpuLoad, closed.cpuLoad);
+}
+
 } // namespace
 } // namespace halvrick

@@ -40,7 +40,10 @@ TEST_F(AnnouncerTest, SpeaksThroughOneHiddenNotification) {
     EXPECT_EQ(face(notification)->role(), QAccessible::Notification);
     EXPECT_EQ(face(notification)->text(QAccessible::Name), QStringLiteral("Breathe out… 6"));
     EXPECT_EQ(announcer.lastAnnouncement(), QStringLiteral("Hold… 4"));
-    EXPECT_EQ(window.accessibleDescription(), QStringLiteral("Breathe out… 6"));
+    // The widget's own texts are not the message's: nothing of it outlives it there.
+    EXPECT_TRUE(window.accessibleDescription().isEmpty());
+    EXPECT_TRUE(window.accessibleName().isEmpty());
+
 }
 
 // Made before its widget is shown, the notification stays hidden when the widget shows; an announcer that

@@ -1,0 +1,47 @@
+#include "menubar/SpokenMessages.h"
+
+#include "ui/Announcer.h"
+#include "ui/PlainText.h"
+
+#include <QStringList>
+
+namespace halvrick {
+
+bool SpokenMessages::say(const std::string& key, const QString& text, Announcer& announcer) {
+    // A reminder's or another program's words: no control or direction characters reach the reader. A
+    // card's lines stay lines.
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const QString plain = PlainText::shown(line).trimmed(); !plain.isEmpty()) {
+            lines.append(plain);
+        }
+    }
+    const QString plain = lines.join(QLatin1Char('\n'));
+    if (plain.isEmpty() || wasSaid(key)) {
+        return false;
+    }
+    markSaid(key);
+    log_.push_back(plain);
+    if (log_.size() > remembered) {
+        log_.pop_front();
+    }
+    announcer.announce(plain);
+    return true;
+}
+
+void SpokenMessages::markSaid(const std::string& key) {
+    if (!said_.insert(key).second) {
+        return;
+    }
+    order_.push_back(key);
+    if (order_.size() > remembered) {
+        said_.erase(order_.front());
+        order_.pop_front();
+    }
+}
+
+bool SpokenMessages::wasSaid(const std::string& key) const {
+    return said_.contains(key);
+}
+
+} // namespace halvrick

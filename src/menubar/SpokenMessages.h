@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <unordered_set>
+
+namespace halvrick {
+
+class Announcer;
+
+// What a screen reader has been told of the pea's messages, by each message's identity (a reminder's
+// firing, a heads-up, the evening card's day…): a message is said once, when it first lands on a
+// surface, and moving between the popover and a bubble, or showing again, says nothing. The popover's
+// card slot and the status item share one. Keeps the latest identities only. Main thread only.
+class SpokenMessages {
+public:
+    // More than the messages that can wait at once (a reminder queue, a heads-up, a card).
+    static constexpr std::size_t remembered = 64;
+
+    // Says `text` through `announcer`, as plain text, unless the message `key` was said; an empty text
+    // says nothing and leaves the message unsaid. True when it spoke.
+    bool say(const std::string& key, const QString& text, Announcer& announcer);
+    // Another surface said it (a notification, the notch peek): it is not said again here.
+    void markSaid(const std::string& key);
+    bool wasSaid(const std::string& key) const;
+    // The texts said here, oldest first, the latest `remembered` of them.
+    const std::deque<QString>& log() const { return log_; }
+
+private:
+    std::deque<std::string> order_;
+    std::unordered_set<std::string> said_;
+    std::deque<QString> log_;
+};
+
+} // namespace halvrick

@@ -1,0 +1,79 @@
+#include "menubar/SpokenMessages.h"
+
+#include "CardTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace halvrick {
+namespace {
+
+using cardtest::RecordingAnnouncer;
+
+// A message is said once by identity, whatever surface asks again and whatever its text; another
+// message with the same words is said again.
+TEST(SpokenMessagesTest, SaysEachMessageOnceByItsIdentity) {
+    SpokenMessages spoken;
+    RecordingAnnouncer bubble;
+    RecordingAnnouncer popover;
+    EXPECT_TRUE(spoken.say("reminder:A#1", QStringLiteral("You asked me to remind you: Stretch"), bubble));
+    EXPECT_FALSE(spoken.say("reminder:A#1", QStringLiteral("You asked me to remind you: Stretch"), popover));
+    EXPECT_FALSE(spoken.say("reminder:A#1", QStringLiteral("other words"), bubble));
+    EXPECT_TRUE(spoken.say("reminder:A#2", QStringLiteral("You asked me to remind you: Stretch"), popover));
+    EXPECT_EQ(bubble.said, std::vector<QString>{QStringLiteral("You asked me to remind you: Stretch")});
+    EXPECT_EQ(popover.said, std::vector<QString>{QStringLiteral("You asked me to remind you: Stretch")});
+
+    // Said elsewhere (a notification, the peek): not said here.
+    spoken.markSaid("headsUp#3");
+    EXPECT_FALSE(spoken.say("headsUp#3", QStringLiteral("Hot in here."), bubble));
+    // Nothing to say leaves the message for a surface that has words for it.
+    EXPECT_FALSE(spoken.say("evening:2026-03-05", QStringLiteral(" \n "), bubble));
+    EXPECT_FALSE(spoken.wasSaid("evening:2026-03-05"));
+    EXPECT_EQ(spoken.log().size(), 2U);
+}
+
+// Words from a reminder or another program reach the reader as plain text: markup as written, control and
+// direction characters neutralised, a card's lines kept as lines.
+TEST(SpokenMessagesTest, SpeaksPlainText) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {"markup is read as written", QStringLiteral("<b>Stand</b> &amp; <a href=\"x\">stretch</a>"),
+         QStringLiteral("<b>Stand</b> &amp; <a href=\"x\">stretch</a>")},
+        {"bidi and zero-width dropped", QStringLiteral("Evil\u202Egnp.exe\u200B now"), QStringLiteral("Evilgnp.exe now")},
+        {"control characters neutralised", QStringLiteral("Ring\u0007 bell\u001B[31m"),
+         QStringLiteral("Ring\uFFFD bell\uFFFD[31m")},
+        {"lines stay lines", QStringLiteral("Day's done.\n\nNo heat, 0 breaks."),
+         QStringLiteral("Day's done.\nNo heat, 0 breaks.")},
+    };
+    SpokenMessages spoken;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        RecordingAnnouncer announcer;
+        ASSERT_TRUE(spoken.say("case#" + std::to_string(i), cases[i].text, announcer)) << cases[i].name;
+        ASSERT_EQ(announcer.said.size(), 1U) << cases[i].name;
+        EXPECT_EQ(announcer.said[0], cases[i].said) << cases[i].name;
+    }
+}
+
+// It remembers the latest messages only; the oldest may be said again, never the recent ones.
+TEST(SpokenMessagesTest, RemembersABoundedNumber) {
+    SpokenMessages spoken;
+    RecordingAnnouncer announcer;
+    for (std::size_t i = 0; i <= SpokenMessages::remembered; ++i) {
+        spoken.markSaid("headsUp#" + std::to_string(i));
+    }
+    EXPECT_FALSE(spoken.wasSaid("headsUp#0"));
+    EXPECT_TRUE(spoken.wasSaid("headsUp#1"));
+    EXPECT_TRUE(spoken.wasSaid("headsUp#" + std::to_string(SpokenMessages::remembered)));
+    for (std::size_t i = 0; i < 2 * SpokenMessages::remembered; ++i) {
+        spoken.say("line#" + std::to_string(i), QStringLiteral("Psst."), announcer);
+    }
+    EXPECT_EQ(spoken.log().size(), SpokenMessages::remembered);
+}
+
+} // namespace
+} // namespace halvrick
