@@ -24,6 +24,7 @@
 #include "ui/Theme.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,9 +140,11 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
           &BlameModel::systemPartsChanged, &BlameModel::memoryAppsChanged}) {
         connect(&blame, signal, this, [this] { refresher_->request(); });
     }
-    // The rows held for the keyboard catch up once the focus leaves them.
+    // The rows held for the keyboard catch up once the focus leaves them, and what waited for the
+    // keyboard's control once the focus moves on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && blameList_->isAncestorOf(old) && !(now && blameList_->isAncestorOf(now))) {
+        if ((old && blameList_->isAncestorOf(old) && !(now && blameList_->isAncestorOf(now))) ||
+            (keyHold_ && old && isAncestorOf(old))) {
             refresher_->request();
         }
     });
@@ -297,6 +300,7 @@ void PopoverView::refresh() {
     const QPointer<QWidget> focus = focusInside();
     const bool hadFocus = !focus.isNull();
     const PopoverSnapshot now = snapshot();
+    keyHold_ = keyed_ && focus && isVisible() && hides(popoverLayout(now), *focus);
     shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
     beforeInput_.reset();
     layout_ = popoverLayout(shown_);
@@ -468,6 +472,27 @@ bool PopoverView::holdsRowsStill() const {
            (holdsLayoutStill() || model_.blame().confirmingQuit().has_value() || keyboardInRows());
 }
 
+bool PopoverView::hides(const PopoverLayout& to, const QWidget& focus) const {
+    const auto holds = [&focus](const QWidget* part) { return part == &focus || part->isAncestorOf(&focus); };
+    return (to.header != layout_.header && holds(headerView(layout_.header))) ||
+           (to.card != layout_.card && holds(cardSlot_)) || (!to.showsHabitStrip && holds(habitStrip_)) ||
+           (!to.showsVitalsLink && holds(vitalsRow_));
+}
+
+QWidget* PopoverView::headerView(PopoverHeader header) const {
+    switch (header) {
+    case PopoverHeader::normal:
+        return normalHeader_;
+    case PopoverHeader::coolDown:
+        return coolDown_;
+    case PopoverHeader::restPrompt:
+        return restPrompt_;
+    case PopoverHeader::nap:
+        return nap_;
+    }
+    return normalHeader_;
+}
+
 bool PopoverView::keyboardInRows() const {
     QWidget* focus = QApplication::focusWidget();
     return isVisible() && focus && blameList_->isAncestorOf(focus);
@@ -475,18 +500,31 @@ bool PopoverView::keyboardInRows() const {
 
 bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (beforeInput_ ||
-        (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
+    const bool keyFocus = type == QEvent::FocusIn && [reason = static_cast<QFocusEvent*>(event)->reason()] {
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    }();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease && !keyFocus) {
         return false;
     }
     // Menus the popover opens are windows of their own but still its children.
-    for (const QObject* o = watched; o; o = o->parent()) {
-        if (o == this) {
-            beforeInput_ = snapshot();
-            // The refresh after the input takes what it changed; a later one must not.
-            refresher_->request();
-            break;
+    const auto inside = [this](const QObject* o) {
+        for (; o; o = o->parent()) {
+            if (o == this) {
+                return true;
+            }
         }
+        return false;
+    };
+    if (!inside(watched)) {
+        return false;
+    }
+    if (type == QEvent::KeyPress || keyFocus) {
+        keyed_ = true;
+    }
+    if (!beforeInput_ && !keyFocus && (pointerInside_ || keyed_)) {
+        beforeInput_ = snapshot();
+        // The refresh after the input takes what it changed; a later one must not.
+        refresher_->request();
     }
     return false;
 }
@@ -494,7 +532,6 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
 void PopoverView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     pointerInside_ = true;
-    qApp->installEventFilter(this);
 }
 
 void PopoverView::leaveEvent(QEvent* event) {
@@ -502,14 +539,22 @@ void PopoverView::leaveEvent(QEvent* event) {
     stopHolding();
 }
 
+void PopoverView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The person's clicks and keys are noted while it shows: they hold nothing of what they change.
+    qApp->installEventFilter(this);
+}
+
 void PopoverView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    qApp->removeEventFilter(this);
+    keyed_ = false;
+    keyHold_ = false;
     stopHolding();
 }
 
 void PopoverView::stopHolding() {
     pointerInside_ = false;
-    qApp->removeEventFilter(this);
     beforeInput_.reset();
     // What waited shows now, or as the popover opens again.
     refresher_->request();

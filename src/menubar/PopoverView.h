@@ -89,16 +89,18 @@ public:
     bool holdsRowsStill() const;
     // While the pointer is over the popover, a card or note that comes of itself waits, so nothing moves
     // under a click (heldSnapshot says what waits); it shows when the pointer leaves, and a screen
-    // reader hears it as it comes.
-    bool holdsLayoutStill() const { return pointerInside_; }
+    // reader hears it as it comes. So does one that would hide the control a person reached with the
+    // keyboard, until the focus moves on: a key meant for that control must not land on what came.
+    bool holdsLayoutStill() const { return pointerInside_ || keyHold_; }
     // What the model would have the popover show now, waiting or not.
     PopoverLayout wantedLayout() const;
 
 protected:
-    // Notes the person's own clicks and keys in the popover while the layout is held.
+    // Notes the person's own clicks and keys in the popover, and a focus they moved with the keyboard.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // A popover that closed under the pointer gets no leave.
     void hideEvent(QHideEvent* event) override;
 
@@ -124,6 +126,9 @@ private:
     // The popover's focus widget, kept while it is closed too; none when the focus is elsewhere.
     QWidget* focusInside() const;
     bool keyboardInRows() const;
+    // Whether going to `to` would hide `focus`: the part of the popover that holds it leaves.
+    bool hides(const PopoverLayout& to, const QWidget& focus) const;
+    QWidget* headerView(PopoverHeader header) const;
     // The focus moves only when the control that had it is gone: then to a control that shows.
     void keepFocus(const QPointer<QWidget>& had);
     // To the next row's button in `order` after `gone`, else the previous one's, else the ignored list.
@@ -175,6 +180,10 @@ private:
     int refreshCount_ = 0;
     std::optional<int> fitHeight_;
     bool pointerInside_ = false;
+    // A key was pressed in the popover, or Tab moved its focus, since it opened: the focus is the person's.
+    bool keyed_ = false;
+    // The layout waits for the keyboard's control (holdsLayoutStill).
+    bool keyHold_ = false;
     bool releaseRowsOnce_ = false;
 };
 

@@ -545,8 +545,6 @@ TEST_F(PopoverFocusTest, ARestPromptTakesTheFocusOnlyWhereItTakesNobodys) {
         {"on a row's Ignore", [this] { return static_cast<QWidget*>(ignoreOf(fakes::app("Browser"))); }, false,
          false},
         {"nowhere", [] { return nullptr; }, false, true},
-        // The break hides the vitals link: the focus must go somewhere.
-        {"on the vitals link", [this] { return static_cast<QWidget*>(&shown->vitalsLink()); }, false, true},
         {"the popover opens on it", [this] { return static_cast<QWidget*>(&shown->footer().settingsButton()); },
          true, true},
     };
@@ -579,6 +577,55 @@ TEST_F(PopoverFocusTest, ARestPromptTakesTheFocusOnlyWhereItTakesNobodys) {
             EXPECT_EQ(model->rest().restPhase(), RestPhase::prompting) << "the key went to the person's control";
         }
     }
+}
+
+// The break hides the vitals link. A person who reached it with Tab and is about to press Space keeps it:
+// the prompt waits, said, as it does under a resting pointer, and comes once the focus moves on. The
+// person's own answer to a break is theirs at once, and a popover nobody keyed in leaves nothing waiting.
+TEST_F(PopoverFocusTest, ARestPromptWaitsForTheControlItWouldHide) {
+    QWidget& link = shown->vitalsLink();
+    ASSERT_TRUE(link.isVisible());
+    link.setFocus(Qt::TabFocusReason);
+    offerBreak();
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::normal);
+    EXPECT_EQ(focus(), &link);
+    EXPECT_TRUE(link.isVisible());
+    EXPECT_EQ(said(), Accessibility::shownText(shown->restPromptHeader())) << said().toStdString();
+    EXPECT_EQ(shown->wantedLayout().header, PopoverHeader::restPrompt);
+
+    // Another refresh (a new sample) holds it still; Tab onwards lets it in, the focus where Tab put it.
+    shown->refresh();
+    settle();
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::normal);
+    QTest::keyClick(&link, Qt::Key_Tab);
+    settle();
+    QWidget* next = focus();
+    ASSERT_NE(next, &link);
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    EXPECT_EQ(focus(), next) << "the prompt took the focus the person had moved";
+    EXPECT_NE(focus(), &shown->restPromptHeader().notNowButton());
+    const QString said = this->said();
+    shown->refresh();
+    settle();
+    EXPECT_EQ(this->said(), said) << "said once, while it waited";
+
+    // Keyed, the person's own answer shows at once: "Let's rest" by keyboard starts the break.
+    QPushButton& rest = shown->restPromptHeader().restButton();
+    rest.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&rest, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::nap);
+    model->rest().endBreak();
+    close();
+
+    // Opened and left alone by the keyboard, the popover shows the prompt as it comes.
+    model->rest().handleRestEvents(model->rest().coach().notNow(), false);
+    open();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::normal);
+    link.setFocus(Qt::OtherFocusReason);
+    offerBreak();
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    EXPECT_EQ(focus(), &shown->restPromptHeader().notNowButton());
 }
 
 // The focus kept from the last opening may sit on what no longer shows: the break's "Let's rest" at 0×0,
