@@ -4,20 +4,46 @@
 # debug log. Every check reads the "SPEECH OUTPUT" lines of that log: the first-run window's greeting and
 # privacy line as it opens, a heads-up bubble, the evening card as it takes the popover's slot, the end of a
 # break ended on the nap card, a rest prompt bubble, the question on the popover's rest card, the cool-down's
-# steps, the roast card reached by Tab and, from a second start, a reminder bubble. Orca speaks into its log
-# alone: speech-dispatcher is never started.
+# start and steps, the roast card reached by Tab and, from a second start, a reminder. With the popover open,
+# the keyboard focus in it and the pointer elsewhere, a heads-up (the pea's reply to a poke, the pointer
+# moved away at once) and a reminder are said as they land in it; the evening card is said once however
+# often the popover opens; a reminder moving from the popover to its bubble is not said again. Orca speaks
+# into its log alone, in English: speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
 program=$(readlink -f "$1")
-launcher=/usr/libexec/at-spi-bus-launcher
-registry=/usr/libexec/at-spi2-registryd
-for tool in Xvfb xfwm4 trayer xdotool orca dbus-daemon dbus-send setsid python3 "$launcher" "$registry"; do
+# The distributions put the accessibility daemons in different places.
+find_daemon() {
+    local name=$1 candidate
+    for candidate in /usr/libexec/"$name" /usr/libexec/at-spi2-core/"$name" /usr/lib/at-spi2-core/"$name" \
+        /usr/lib/*/at-spi2-core/"$name" /usr/lib/at-spi2/"$name" /usr/lib64/at-spi2-core/"$name"; do
+        if [ -x "$candidate" ]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    if command -v dpkg-query >/dev/null; then
+        candidate=$(dpkg-query -L at-spi2-core 2>/dev/null | grep -m1 "/$name\$")
+        if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+            echo "$candidate"
+            return 0
+        fi
+    fi
+    command -v "$name"
+}
+launcher=$(find_daemon at-spi-bus-launcher) || launcher=at-spi-bus-launcher
+registry=$(find_daemon at-spi2-registryd) || registry=at-spi2-registryd
+for tool in Xvfb xfwm4 trayer xdotool orca dbus-daemon dbus-send setsid script pgrep python3 mktemp id date seq \
+    wc tail sed grep readlink "$launcher" "$registry"; do
     if ! command -v "$tool" >/dev/null; then
         echo "screen-reader: $tool is missing" >&2
         exit 1
     fi
 done
+# Orca's words are translated under another language: every check reads the English ones.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 # Orca refuses to start beside another of the same user's, and ending that one is not this script's to do.
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "screen-reader: another Orca of this user is running: skipped" >&2
@@ -178,6 +204,25 @@ click_icon() {
     read -r _ x y width height <<<"$at"
     xdotool mousemove $((x + width / 2)) $((y + height / 2)) click "$1"
 }
+# Clicks the icon until the popover opens: a click just after the popover closed is taken for the one
+# that closed it. Usage: open_popover <what the failure calls the moment>
+open_popover() {
+    local _
+    for _ in 1 2 3 4 5; do
+        click_icon 1
+        if wait_for 2 program_window is_popover >/dev/null; then
+            return 0
+        fi
+    done
+    fail "clicking the icon opened no popover $1"
+}
+# Presses Tab and waits for Orca to say where the focus went: what was said before it is in the log then.
+tab_and_hear() {
+    local from
+    from=$(mark)
+    xdotool key Tab
+    wait_for 5 said_more || fail "Tab in the popover $1 said nothing"
+}
 # Chooses `item` in the tray menu, or in its Debug submenu with `debug` given.
 menu_item() {
     click_icon 3
@@ -208,10 +253,25 @@ menu_item "Force Chill" debug
 
 # The evening check run by hand opens the popover on its heads-up; the evening card takes the slot once the
 # heads-up's time is up, and says the day as it appears.
-from=$(mark)
+evening_from=$(mark)
+from=$evening_from
 menu_item "Run the evening check now" debug
 wait_for 10 program_window is_popover >/dev/null || fail "the evening check opened no popover"
 expect_said 60 "the evening card" "notification " " break" " did "
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+# Opened again, the popover shows the card without saying it anew. A poke of the pea answers with a
+# heads-up that lands in the open popover's card, the focus in the popover and the pointer back on the icon,
+# and is said there.
+open_popover "on the evening card"
+at=$(program_window is_popover) || fail "no popover on the evening card"
+read -r _ x y _ _ <<<"$at"
+from=$(mark)
+xdotool mousemove $((x + 48)) $((y + 48)) click 1 mousemove $((x - 200)) $((y + 300))
+expect_said 10 "the pea's reply in the open popover" "notification "
+program_window is_popover >/dev/null || fail "the poke closed the popover"
+evening_said=$(said_since "$evening_from" | grep -c "notification .* break.* did ")
+[ "$evening_said" -eq 1 ] || fail "the evening card was said $evening_said times"
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
 
@@ -232,16 +292,7 @@ done
 said "$from" "Let's rest" || fail "the third answer of the rest card is not \"Let's rest\""
 xdotool key space
 wait_for 10 popover_hidden || fail "the popover stayed open on \"Let's rest\""
-# A click just after the popover closed is taken for the one that closed it: clicked again until it opens.
-opened=no
-for _ in 1 2 3 4 5; do
-    click_icon 1
-    if wait_for 2 program_window is_popover >/dev/null; then
-        opened=yes
-        break
-    fi
-done
-[ "$opened" = yes ] || fail "clicking the icon opened no popover on the break"
+open_popover "on the break"
 tab_until "the nap card's \"End break\"" "End break push button"
 from=$(mark)
 xdotool key space
@@ -269,6 +320,7 @@ done
 said "$from" "Breathe instead" || fail "the fourth answer of the rest card is not \"Breathe instead\""
 from=$(mark)
 xdotool key space
+expect_said 10 "the cool-down's start" "notification One minute. Just breathe." "Breathe in"
 expect_said 30 "the cool-down's next step" "notification Hold"
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
@@ -282,20 +334,35 @@ expect_said 5 "the roast card's description" "CURRENT ROAST"
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 
-# A reminder due at the next whole minute at least 5 s away, from a second start on the same home (a second
-# one a minute later stands in should the program start too slowly): its bubble is said.
-due=$(( ($(date +%s) + 5 + 59) / 60 * 60 ))
+# A reminder due at the next whole minute at least 20 s away, from a second start on the same home. The
+# popover is open by then, the focus in it and the pointer on the icon: the reminder is said as its card
+# shows. Closed, the popover hands the reminder to its bubble, which does not say it again: Orca says the
+# popover opened anew, and nothing of the reminder before that.
+due=$(( ($(date +%s) + 20 + 59) / 60 * 60 ))
 python3 -c 'import base64, json, sys
-path, times = sys.argv[1], sys.argv[2:]
+path, time = sys.argv[1], sys.argv[2]
 d = json.load(open(path))
-reminders = [{"id": "6A1C2E4B-8D3F-4B7A-9C5E-1F2A3B4C5D6" + str(i), "text": "Stretch your legs",
-              "schedule": {"daily": {"hour": int(t.split(":")[0]), "minute": int(t.split(":")[1])}}, "isEnabled": True}
-             for i, t in enumerate(times)]
+reminders = [{"id": "6A1C2E4B-8D3F-4B7A-9C5E-1F2A3B4C5D60", "text": "Stretch your legs",
+              "schedule": {"daily": {"hour": int(time.split(":")[0]), "minute": int(time.split(":")[1])}},
+              "isEnabled": True}]
 d["reminders"] = {"$data": base64.b64encode(json.dumps(reminders).encode()).decode()}
-json.dump(d, open(path, "w"))' "$defaults" "$(date -d "@$due" +%-H:%-M)" "$(date -d "@$((due + 60))" +%-H:%-M)" \
-    || fail "could not add the reminders to $defaults"
-from=$(mark)
+json.dump(d, open(path, "w"))' "$defaults" "$(date -d "@$due" +%-H:%-M)" || fail "could not add the reminder to $defaults"
 start_program
-expect_said $((due + 60 - $(date +%s) + 15)) "the reminder bubble" "notification " "Stretch your legs"
+wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared on the second start"
+from=$(mark)
+open_popover "on the second start"
+tab_and_hear "on the second start"
+[ "$(date +%s)" -lt "$due" ] || fail "the program started too slowly to open the popover before the reminder"
+from=$(mark)
+expect_said $((due - $(date +%s) + 15)) "the reminder in the open popover" "notification " "Stretch your legs"
+from=$(mark)
+xdotool key Escape
+is_bubble() { [ "$WIDTH" -ge 320 ] && [ "$WIDTH" -le 324 ] && [ "$Y" -ge 24 ]; }
+wait_for 10 program_window is_bubble >/dev/null || fail "the reminder did not go to its bubble as the popover closed"
+open_popover "on the reminder"
+tab_and_hear "on the reminder"
+if said "$from" "notification " "Stretch your legs"; then
+    fail "the reminder was said again as it moved to its bubble"
+fi
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down step, the roast card reached by Tab and a reminder"
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab and a reminder in the open popover, once"
