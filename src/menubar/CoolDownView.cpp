@@ -19,7 +19,6 @@ const QString afterwards = QStringLiteral("There. Better.");
 const QString roundOf = QStringLiteral("Round %1 of %2");
 const QString stopTitle = QStringLiteral("Stop");
 const QString doneTitle = QStringLiteral("Done");
-const QString stopped = QStringLiteral("Breathing stopped.");
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -140,7 +139,7 @@ void CoolDownView::stop() {
     const bool running = model_.rest().coolDown() && !model_.rest().coolDown()->isFinished;
     model_.rest().stopCoolDown();
     if (running) {
-        announcer_->announce(stopped);
+        announcer_->announce(qt(Copy::coolDownStopped));
     }
 }
 

@@ -135,6 +135,8 @@ std::string checkForUpdatesURL();
 
 inline constexpr std::string_view coolDownTitle = "One minute. Just breathe.";
 inline constexpr std::string_view coolDownDone = "There. Better.";
+// Said as "Stop" ends the exercise early and its card leaves.
+inline constexpr std::string_view coolDownStopped = "Breathing stopped.";
 // The popover's line while sampling has failed.
 inline constexpr std::string_view samplingFailed = "I can't read what your computer is doing right now.";
 // The vitals window's comparisons: with this morning, yesterday at this time, a week ago.

@@ -628,6 +628,42 @@ TEST_F(PopoverFocusTest, ARestPromptWaitsForTheControlItWouldHide) {
     EXPECT_EQ(focus(), &shown->restPromptHeader().notNowButton());
 }
 
+// Tab goes round everything on show, whatever came after the popover was built: a card in the slot, rows
+// for apps that started later. Reopened on the evening card, Tab once circled the rows alone.
+TEST_F(PopoverFocusTest, TabGoesRoundEverythingOnShow) {
+    close();
+    model->habits().runEveningCheckNow();
+    outlastHeadsUp();
+    ProcessSampler::Sample sample = fakes::processSample(
+        world.now, 2, {{fakes::app("Linker"), 3}, {fakes::app("Compiler"), 2}, {AppKey::system(), 0.6}});
+    model->ingestProcesses(sample);
+    open();
+    ASSERT_EQ(shown->cardSlot().card(), PopoverCard::evening);
+    ASSERT_NE(shown->blameList().rows().count(fakes::app("Linker")), 0U);
+
+    QWidget* start = focus();
+    ASSERT_NE(start, nullptr);
+    std::vector<QWidget*> visited{start};
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        settle();
+        if (focus() == start) {
+            break;
+        }
+        visited.push_back(focus());
+    }
+    ASSERT_EQ(focus(), start) << "Tab came back to where it started";
+    const auto reached = [&visited](QWidget* w) { return std::find(visited.begin(), visited.end(), w) != visited.end(); };
+    EXPECT_TRUE(reached(&shown->cardSlot().eveningCard().goodnightButton()));
+    EXPECT_TRUE(reached(&shown->cardSlot().eveningCard().lookBackButton()));
+    EXPECT_TRUE(reached(ignoreOf(fakes::app("Linker"))));
+    EXPECT_TRUE(reached(&shown->footer().settingsButton()));
+    // In the order they show, top to bottom: the rows, then the card, then the footer.
+    const auto at = [&visited](QWidget* w) { return std::find(visited.begin(), visited.end(), w) - visited.begin(); };
+    EXPECT_LT(at(ignoreOf(fakes::app("Linker"))), at(&shown->cardSlot().eveningCard().goodnightButton()));
+    EXPECT_LT(at(&shown->cardSlot().eveningCard().lookBackButton()), at(&shown->footer().settingsButton()));
+}
+
 // The focus kept from the last opening may sit on what no longer shows: the break's "Let's rest" at 0×0,
 // or the pane that took it as the cool-down ended. Each opening lands on a control that shows.
 TEST_F(PopoverFocusTest, EveryOpeningLandsOnAControlThatShows) {
