@@ -6,7 +6,7 @@
 # show itself on the bus. "Monochrome tray icon" switched by its Toggle action is stored in defaults.json,
 # switched on and back off. "Reset all stats…" pressed and its question answered with "Reset" leaves in the
 # data folder only the two ledgers, holding no day and no moment before the day of the reset, and the
-# running program's lock.
+# running program's lock; the save as the program ends on SIGTERM keeps it so.
 # Usage: settings-at-spi.sh <path of the halvrick executable>
 set -u
 
@@ -15,7 +15,7 @@ here=$(dirname "$(readlink -f "$0")")
 driver="$here/at-spi-driver.py"
 launcher=/usr/libexec/at-spi-bus-launcher
 registry=/usr/libexec/at-spi2-registryd
-for tool in Xvfb dbus-daemon dbus-send setsid "$launcher" "$registry"; do
+for tool in Xvfb dbus-daemon dbus-send setsid ps "$launcher" "$registry"; do
     if ! command -v "$tool" >/dev/null; then
         echo "settings-at-spi: $tool is missing: skipped" >&2
         exit 77
@@ -69,6 +69,7 @@ fail() {
     exit 1
 }
 
+# shellcheck source=SCRIPTDIR/../support/desktop.sh
 . "$here/../support/desktop.sh"
 
 # Each file of the data folder with the days and the earliest moment it holds.
@@ -158,7 +159,8 @@ dbus-daemon --config-file="$here/../support/session-bus.conf" --nofork --print-a
     2>/dev/null &
 pids+=($!)
 wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
 
 # The accessibility bus: the launcher starts its daemon and answers for it on the session bus.
 setsid "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
@@ -174,9 +176,10 @@ groups+=($!)
 # The first run is done. Both ledgers hold three days before today and a moment of each; beside them, a
 # copy of every kind the ledgers keep, each holding days before today too.
 echo '{"hasCompletedFirstRun": true}' >"$defaults"
-laid=$(for n in 2 9 40; do date -d "$n days ago" +%F; done)
-older=$(for n in 70 100; do date -d "$n days ago" +%F; done)
-"$python" - "$data" $laid $older <<'EOF' || fail "could not lay the data folder"
+laid=() older=()
+for n in 2 9 40; do laid+=("$(date -d "$n days ago" +%F)"); done
+for n in 70 100; do older+=("$(date -d "$n days ago" +%F)"); done
+"$python" - "$data" "${laid[@]}" "${older[@]}" <<'EOF' || fail "could not lay the data folder"
 import datetime, json, os, sys
 folder = sys.argv[1]
 REFERENCE = datetime.datetime(2001, 1, 1, tzinfo=datetime.timezone.utc)
@@ -218,15 +221,16 @@ put("vitals.json.unreadable-%s" % days[0], '{"days": {"%s": [' % older[1])
 EOF
 # Whether every file laid is still there, and both ledgers still hold the days laid.
 fixture_kept() {
-    "$python" - "$data" $laid <<'PY' || return 1
-import json, os, sys
+    "$python" - "$data" "${laid[@]}" <<'PY'
+import json, os, re, sys
 folder, laid = sys.argv[1], sys.argv[2:]
 for name in ("stats.json", "vitals.json"):
     held = json.load(open(os.path.join(folder, name)))["days"]
     if not set(laid) <= set(held):
         sys.exit(1)
+copies = [name for name in os.listdir(folder) if re.search(r"\.json\.(pruned|original|unreadable)-", name)]
+sys.exit(0 if len(copies) == 7 else 1)
 PY
-    [ "$(ls "$data" | grep -c '\.json\.\(pruned\|original\|unreadable\)-')" = 7 ]
 }
 
 # The program on the same buses, reading accessibility whatever the desktop says. With no tray it opens as a
@@ -267,6 +271,21 @@ at_spi press "Reset all stats…" || fail "could not press \"Reset all stats…\
 at_spi press Reset "Sweat time, breaks, and memory and storage history for the last 13 months will be deleted." \
     || fail "could not answer the question with \"Reset\""
 wait_for 20 settled || fail "after Reset the data folder still holds history from before $today"
-kill -0 "$app" 2>/dev/null || fail "the program ended"
 
-echo "settings-at-spi: \"$monochrome\" switched by Toggle was stored on and off, and Reset left only both ledgers, holding nothing before $today"
+# Ended as a session ends it, the program saves both ledgers and exits cleanly (under a sanitizer, with no
+# report), and what it saved at the end brings back nothing from before the reset.
+ended() {
+    local state
+    state=$(ps -o stat= -p "$app") || return 0
+    [[ $state == Z* ]]
+}
+ended && fail "the program ended before it was asked to"
+kill "$app"
+wait_for 20 ended || fail "the program did not end on SIGTERM"
+wait "$app"
+status=$?
+app=
+[ "$status" = 0 ] || fail "the program exited with status $status on SIGTERM"
+settled || fail "what the program saved as it ended holds history from before $today"
+
+echo "settings-at-spi: \"$monochrome\" switched by Toggle was stored on and off, and Reset left only both ledgers, holding nothing before $today, also once the program ended"
