@@ -37,9 +37,17 @@ fi
 work=$(mktemp -d)
 pids=()
 groups=()
+# Whether the program has ended (a zombie until waited for).
+ended() {
+    local state
+    state=$(ps -o stat= -p "$app") || return 0
+    [[ $state == Z* ]]
+}
 cleanup() {
     if [ -n "${app:-}" ]; then
         kill "$app" 2>/dev/null
+        # One that hangs on its way out is not waited for.
+        wait_for 10 ended || kill -KILL "$app" 2>/dev/null
     fi
     # The accessibility bus launcher and the registry each lead a process group of their own, which holds
     # what they started (the accessibility bus daemon).
@@ -72,7 +80,7 @@ fail() {
 # shellcheck source=SCRIPTDIR/../support/desktop.sh
 . "$here/../support/desktop.sh"
 
-# Each file of the data folder with the days and the earliest moment it holds.
+# Each file of the data folder with the days it holds.
 listing() {
     "$python" - "$data" <<'EOF'
 import json, os, re, sys
@@ -274,11 +282,6 @@ wait_for 20 settled || fail "after Reset the data folder still holds history fro
 
 # Ended as a session ends it, the program saves both ledgers and exits cleanly (under a sanitizer, with no
 # report), and what it saved at the end brings back nothing from before the reset.
-ended() {
-    local state
-    state=$(ps -o stat= -p "$app") || return 0
-    [[ $state == Z* ]]
-}
 ended && fail "the program ended before it was asked to"
 kill "$app"
 wait_for 20 ended || fail "the program did not end on SIGTERM"
