@@ -1,0 +1,164 @@
+"""Drives the running program the way assistive technology does: through AT-SPI on the accessibility bus of
+the session bus in the environment. Each command waits for its control (shown, in the program's tree) and
+fails with the path it tried and the program's tree.
+
+Usage: at-spi-driver.py <seconds> press <name> [<text in the same window>]
+       at-spi-driver.py <seconds> toggle <name>    (prints "checked" or "unchecked" once the state changed)
+       at-spi-driver.py <seconds> state <name>     (prints "checked" or "unchecked")
+"""
+import sys
+import time
+
+import pyatspi
+
+APPLICATION = "Halvrick"
+
+
+def describe(accessible):
+    try:
+        return "%s %r" % (accessible.getRoleName(), accessible.name)
+    except Exception as error:  # gone meanwhile
+        return "(gone: %s)" % error
+
+
+def children(accessible):
+    try:
+        return [child for child in accessible if child is not None]
+    except Exception:
+        return []
+
+
+def is_visible(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_VISIBLE)
+    except Exception:
+        return False
+
+
+def walk(accessible, path=()):
+    """Every visible descendant with its path from the application, depth first."""
+    for child in children(accessible):
+        if not is_visible(child):
+            continue
+        here = path + (describe(child),)
+        yield child, here
+        yield from walk(child, here)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        try:
+            if app.name == APPLICATION:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def texts_in(window):
+    found = []
+    for accessible, _ in walk(window):
+        for text in (accessible.name, accessible.description):
+            if text:
+                found.append(text)
+    return found
+
+
+def find(name, context=None):
+    """The first visible control named `name` (in a window that also shows `context`), with its path."""
+    app = application()
+    if app is None:
+        return None, None
+    for window in children(app):
+        if not is_visible(window):
+            continue
+        if context is not None and context != window.name and context not in texts_in(window):
+            continue
+        for accessible, path in walk(window):
+            if accessible.name == name:
+                return accessible, (describe(app), describe(window)) + path
+    return None, None
+
+
+def dump(out):
+    app = application()
+    if app is None:
+        names = [describe(child) for child in children(pyatspi.Registry.getDesktop(0))]
+        print("  no application %r on the accessibility bus; there are: %s" % (APPLICATION, names), file=out)
+        return
+    print("  the program's tree (visible controls):", file=out)
+    for window in children(app):
+        print("    " + describe(window) + ("" if is_visible(window) else " (hidden)"), file=out)
+        if is_visible(window):
+            for _, path in walk(window):
+                print("    " + "  " * len(path) + path[-1], file=out)
+
+
+def fail(message, path=None):
+    print("at-spi: " + message, file=sys.stderr)
+    if path:
+        print("  path tried: " + " > ".join(path), file=sys.stderr)
+    dump(sys.stderr)
+    sys.exit(1)
+
+
+def wait_for_control(seconds, name, context=None):
+    deadline = time.monotonic() + seconds
+    while True:
+        accessible, path = find(name, context)
+        if accessible is not None:
+            return accessible, path
+        if time.monotonic() > deadline:
+            where = " in a window showing %r" % context if context else ""
+            fail("no visible control %r%s after %g s" % (name, where, seconds),
+                 (APPLICATION, "any window", name))
+        time.sleep(0.1)
+
+
+def do_action(accessible, path, action_name):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        fail("%s has no Action interface" % describe(accessible), path)
+    names = [action.getName(index) for index in range(action.nActions)]
+    if action_name not in names:
+        fail("%s offers the actions %s, not %r" % (describe(accessible), names, action_name), path)
+    if not action.doAction(names.index(action_name)):
+        fail("%s refused its action %r" % (describe(accessible), action_name), path)
+
+
+def checked(accessible):
+    return accessible.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def state_word(is_checked):
+    return "checked" if is_checked else "unchecked"
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    seconds, command, name = float(sys.argv[1]), sys.argv[2], sys.argv[3]
+    context = sys.argv[4] if len(sys.argv) > 4 else None
+    accessible, path = wait_for_control(seconds, name, context)
+    if command == "press":
+        do_action(accessible, path, "Press")
+    elif command == "state":
+        print(state_word(checked(accessible)))
+    elif command == "toggle":
+        was = checked(accessible)
+        do_action(accessible, path, "Toggle")
+        deadline = time.monotonic() + seconds
+        while checked(accessible) == was:
+            if time.monotonic() > deadline:
+                fail("%s stayed %s after its Toggle action" % (describe(accessible), state_word(was)), path)
+            time.sleep(0.1)
+        print(state_word(not was))
+    else:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+
+
+main()
