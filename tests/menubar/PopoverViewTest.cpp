@@ -330,15 +330,35 @@ TEST_F(PopoverViewTest, IgnoringUnderThePointerTakesEffectAtOnce) {
     EXPECT_TRUE(view->holdsRowsStill());
 }
 
-// The popover as the status item shows it, a pointer that rests on it, and clicks where a control was.
-class PopoverHoldTest : public PopoverViewTest {
+// The popover in a panel of its own, as the status item shows it, in place of the bare view.
+class PopoverPanelTest : public PopoverViewTest {
 protected:
+    explicit PopoverPanelTest(PopupPanel::Kind kind) : panel(kind) {}
+
     void SetUp() override {
         PopoverViewTest::SetUp();
         view.reset();
         shown = new PopoverView(*model, false, actions(), clock());
         panel.setContent(shown);
         panel.setAttribute(Qt::WA_DontShowOnScreen);
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        panel.layout()->activate();
+    }
+
+    PopupPanel panel;
+    PopoverView* shown = nullptr;
+};
+
+// The popover as the status item shows it, a pointer that rests on it, and clicks where a control was.
+class PopoverHoldTest : public PopoverPanelTest {
+protected:
+    PopoverHoldTest() : PopoverPanelTest(PopupPanel::Kind::window) {}
+
+    void SetUp() override {
+        PopoverPanelTest::SetUp();
         panel.show();
         heatUp();
         settle();
@@ -346,11 +366,6 @@ protected:
             ++moreMenuShown;
             QTimer::singleShot(0, &shown->footer().moreMenu(), &QMenu::close);
         });
-    }
-
-    void settle() {
-        QCoreApplication::processEvents();
-        panel.layout()->activate();
     }
 
     // Where `widget`'s middle is on the popover now.
@@ -374,8 +389,6 @@ protected:
         settle();
     }
 
-    PopupPanel panel{false};
-    PopoverView* shown = nullptr;
     int moreMenuShown = 0;
 };
 
@@ -463,21 +476,19 @@ TEST_F(PopoverHoldTest, WhatWaitedShowsWhenThePopoverOpensAgain) {
 }
 
 // The popover as the tray opens it: a popup, reopened with the focus it kept, the keyboard driving it.
-class PopoverFocusTest : public PopoverViewTest {
+class PopoverFocusTest : public PopoverPanelTest {
 protected:
+    PopoverFocusTest() : PopoverPanelTest(PopupPanel::Kind::popover) {}
+
     void SetUp() override {
-        PopoverViewTest::SetUp();
-        view.reset();
-        shown = new PopoverView(*model, false, actions(), clock());
-        panel.setContent(shown);
-        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        PopoverPanelTest::SetUp();
         heatUp();
         open();
     }
 
     void TearDown() override {
         panel.hide();
-        PopoverViewTest::TearDown();
+        PopoverPanelTest::TearDown();
     }
 
     // As the status item opens it: the model and the view read first, then shown.
@@ -492,11 +503,6 @@ protected:
         panel.hide();
         model->popoverDidClose();
         settle();
-    }
-
-    void settle() {
-        QCoreApplication::processEvents();
-        panel.layout()->activate();
     }
 
     void offerBreak() {
@@ -526,8 +532,6 @@ protected:
         return stops;
     }
 
-    PopupPanel panel{PopupPanel::Kind::popover};
-    PopoverView* shown = nullptr;
 };
 
 // A prompt that arrives while the person works in the popover leaves their focus where it is: the Space

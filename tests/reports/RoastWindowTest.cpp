@@ -137,6 +137,16 @@ protected:
         controller = std::make_unique<RoastWindowController>(*model, worldClock(), dialog(std::move(answer)));
     }
 
+    // The window on show with Browser to blame, active as the person's own.
+    void showActive() {
+        makeController(std::nullopt);
+        blame(app("Browser"));
+        controller->show();
+        QWidget* window = controller->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+
     void blame(const AppKey& key) {
         model->ingestProcesses(processSample(world.now, 2, {{AppKey::system(), 2}, {key, 1}}));
     }
@@ -237,12 +247,7 @@ TEST_F(RoastWindowTest, TheWindowAndTheCardAreReadable) {
 
 // Tab stops at the card, and a frame in the highlight colour shows that it holds the focus.
 TEST_F(RoastWindowTest, TheCardShowsWhenItHasTheKeyboardFocus) {
-    makeController(std::nullopt);
-    blame(app("Browser"));
-    controller->show();
-    QWidget* window = controller->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    showActive();
     QWidget& card = controller->view()->card();
     EXPECT_TRUE(card.focusPolicy() & Qt::TabFocus);
     const QColor highlight = card.palette().color(QPalette::Highlight);
@@ -260,12 +265,7 @@ TEST_F(RoastWindowTest, TheCardShowsWhenItHasTheKeyboardFocus) {
 // the card showed or took the focus. (Offscreen, Qt posts no accessibility events: the test counts the
 // changes of the texts each event would carry.)
 TEST_F(RoastWindowTest, TheFocusedCardTellsAReaderNothingNewWhileTheLoadChanges) {
-    makeController(std::nullopt);
-    blame(app("Browser"));
-    controller->show();
-    QWidget* window = controller->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    showActive();
     auto& card = dynamic_cast<RoastCardWidget&>(controller->view()->card());
     card.setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(card.hasFocus());
@@ -297,7 +297,7 @@ TEST_F(RoastWindowTest, TheFocusedCardTellsAReaderNothingNewWhileTheLoadChanges)
     last = heard();
 
     // Closed, the window's card neither changes what it says nor follows the load.
-    window->close();
+    controller->window()->close();
     const RoastCardData closed = card.data();
     for (int second = 0; second < 10; ++second) {
         world.advance(1);
