@@ -1,10 +1,11 @@
 #!/bin/bash
 # The real program with a home named in bytes that are no UTF-8, driven through AT-SPI on a desktop and buses
-# of its own (at-spi-session.sh): the program's own files live in that home too, the first run done. Vitals
-# opens from the button of the program's window; "Show Downloads in file manager" pressed starts xdg-open,
-# here a stand-in first on the path. The stand-in outlives the program: it gets HOME by the bytes the
-# program was given, and a file: URL that names the very Downloads folder, percent-encoded byte for byte,
-# and both still lead there once the program has quit on SIGTERM.
+# of its own (at-spi-session.sh): the program's settings and data live in that home too, by default, and its
+# cache in a folder under it that XDG_CACHE_HOME names; the first run is done. Vitals opens from the button
+# of the program's window; "Show Downloads in file manager" pressed starts xdg-open, here a stand-in first
+# on the path. The stand-in outlives the program: it gets HOME and the XDG base folders by the bytes the
+# program was given (those unset unset), and a file: URL that names the very Downloads folder,
+# percent-encoded byte for byte, and both still lead there once the program has quit on SIGTERM.
 # Usage: home-bytes-at-spi.sh <path of the halvrick executable>
 set -u
 
@@ -13,7 +14,7 @@ set -u
 
 # The home, fresh: its name holds the bytes 0xff 0xfe, which no UTF-8 text holds.
 home=$(printf '%s/h\377\376ome' "$work")
-mkdir -p "$home/Downloads" "$home/.config/Halvrick"
+mkdir -p "$home/Downloads" "$home/.config/Halvrick" "$home/.cache"
 echo '{"hasCompletedFirstRun": true}' >"$home/.config/Halvrick/defaults.json"
 
 # The stand-in for xdg-open, which keeps its records beside itself: "pid" and "called" at once, then, once
@@ -42,7 +43,9 @@ def folder(path):
 put(b"pid", os.getpid())
 home = os.environb.get(b"HOME")
 arguments = [os.fsencode(argument) for argument in sys.argv[1:]]
-put(b"called", {"home": text(home), "arguments": [text(argument) for argument in arguments]})
+bases = {name: text(os.environb.get(os.fsencode(name)))
+         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR")}
+put(b"called", {"home": text(home), "bases": bases, "arguments": [text(argument) for argument in arguments]})
 deadline = time.monotonic() + 60
 while not os.path.exists(os.path.join(here, b"quit")) and time.monotonic() < deadline:
     time.sleep(0.05)
@@ -75,7 +78,7 @@ tell_more() {
 }
 
 # The program's settings and data under the home, as where nothing says otherwise.
-start_program -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" PATH="$opener:$PATH"
+start_program -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" XDG_CACHE_HOME="$home/.cache" PATH="$opener:$PATH"
 wait_for 20 activate || fail "the program did not answer Activate on its session bus"
 
 # With no folder grown yet, the window's link to Vitals says so.
@@ -87,9 +90,10 @@ quit_program
 touch "$opener/quit"
 wait_for 20 test -s "$opener/after" || fail "the stand-in for xdg-open did not tell where its HOME and URL lead"
 
-"$python" - "$home" "$opener" <<'EOF' || fail "the program handed over a home or URL that does not lead to the home given"
+"$python" - "$home" "$opener" "$XDG_RUNTIME_DIR" <<'EOF' \
+    || fail "the program handed over a home or URL that does not lead to the home given"
 import json, os, sys
-home, opener = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])
+home, opener, runtime = (os.fsencode(argument) for argument in sys.argv[1:4])
 def record(name):
     with open(os.path.join(opener, name)) as source:
         return json.load(source)
@@ -101,6 +105,11 @@ problems = []
 given = None if called["home"] is None else os.fsencode(called["home"])
 if given != home:
     problems.append("its HOME was %r, not the %r given" % (given, home))
+bases = {name: None if value is None else os.fsencode(value) for name, value in called["bases"].items()}
+expected_bases = {"XDG_CONFIG_HOME": None, "XDG_DATA_HOME": None, "XDG_CACHE_HOME": home + b"/.cache",
+                  "XDG_STATE_HOME": None, "XDG_RUNTIME_DIR": runtime}
+if bases != expected_bases:
+    problems.append("its XDG base folders were %r, not the %r given" % (bases, expected_bases))
 arguments = [os.fsencode(argument) for argument in called["arguments"]]
 if len(arguments) != 1 or not arguments[0].startswith(b"file://") or not arguments[0].isascii():
     problems.append("its arguments were %r, not one file: URL in ASCII" % arguments)
@@ -116,4 +125,4 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 EOF
 
-echo "$script: xdg-open, started from Vitals through AT-SPI, got HOME as given and a URL naming Downloads, both leading there after the program quit"
+echo "$script: xdg-open, started from Vitals through AT-SPI, got HOME and the XDG base folders as given and a URL naming Downloads, leading there after the program quit"
