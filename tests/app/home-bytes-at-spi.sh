@@ -4,7 +4,7 @@
 # cache in a folder under it that XDG_CACHE_HOME names; the first run is done. Vitals opens from the button
 # of the program's window; "Show Downloads in file manager" pressed starts xdg-open, here a stand-in first
 # on the path. The stand-in outlives the program: it gets HOME and the XDG base folders by the bytes the
-# program was given (those unset unset), and a file: URL that names the very Downloads folder,
+# program was given (none set that was unset), and a file: URL that names the very Downloads folder,
 # percent-encoded byte for byte, and both still lead there once the program has quit on SIGTERM.
 # Usage: home-bytes-at-spi.sh <path of the halvrick executable>
 set -u
