@@ -5,6 +5,7 @@ fails with the path it tried and the program's tree.
 Usage: at-spi-driver.py <seconds> press <name> [<text in the same window>]
        at-spi-driver.py <seconds> toggle <name>    (prints "checked" or "unchecked" once the state changed)
        at-spi-driver.py <seconds> state <name>     (prints "checked" or "unchecked")
+       at-spi-driver.py <seconds> tree             (prints the program's tree of visible controls)
 """
 import sys
 import time
@@ -137,6 +138,9 @@ def state_word(is_checked):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[2] == "tree":
+        dump(sys.stdout)
+        return
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         sys.exit(2)

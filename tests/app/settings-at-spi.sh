@@ -10,75 +10,18 @@
 # Usage: settings-at-spi.sh <path of the halvrick executable>
 set -u
 
-program=$(readlink -f "$1")
-here=$(dirname "$(readlink -f "$0")")
-driver="$here/at-spi-driver.py"
-launcher=/usr/libexec/at-spi-bus-launcher
-registry=/usr/libexec/at-spi2-registryd
-for tool in Xvfb dbus-daemon dbus-send setsid ps "$launcher" "$registry"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "settings-at-spi: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
-# pyatspi comes with the system's Python, which another python3 first on the path may not see.
-python=
-for candidate in /usr/bin/python3 python3; do
-    if command -v "$candidate" >/dev/null && "$candidate" -c 'import pyatspi' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-if [ -z "$python" ]; then
-    echo "settings-at-spi: no python3 with pyatspi: skipped" >&2
-    exit 77
-fi
+# shellcheck source=SCRIPTDIR/at-spi-session.sh
+. "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" settings-at-spi "$1"
+data="$XDG_DATA_HOME/Halvrick"
+defaults="$XDG_CONFIG_HOME/Halvrick/defaults.json"
 
-work=$(mktemp -d)
-pids=()
-groups=()
-# Whether the program has ended (a zombie until waited for).
-ended() {
-    local state
-    state=$(ps -o stat= -p "$app") || return 0
-    [[ $state == Z* ]]
-}
-cleanup() {
-    if [ -n "${app:-}" ]; then
-        kill "$app" 2>/dev/null
-        # One that hangs on its way out is not waited for.
-        wait_for 10 ended || kill -KILL "$app" 2>/dev/null
-    fi
-    # The accessibility bus launcher and the registry each lead a process group of their own, which holds
-    # what they started (the accessibility bus daemon).
-    for group in "${groups[@]}"; do
-        kill -- "-$group" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# Ended from outside (a test runner's time limit), it still ends what it started.
-trap 'exit 1' TERM INT HUP
-
-fail() {
-    echo "settings-at-spi: $*" >&2
+# What the data folder holds, said as the test fails.
+tell_more() {
     if [ -n "${data:-}" ] && [ -d "$data" ]; then
-        echo "  the data folder holds:" >&2
-        listing | sed 's/^/    /' >&2
+        echo "  the data folder holds:"
+        listing | sed 's/^/    /'
     fi
-    if [ -f "$work/app.log" ]; then
-        echo "  the program's log (last 80 lines):" >&2
-        tail -n 80 "$work/app.log" | sed 's/^/    program: /' >&2
-    fi
-    exit 1
 }
-
-# shellcheck source=SCRIPTDIR/../support/desktop.sh
-. "$here/../support/desktop.sh"
 
 # Each file of the data folder with the days it holds.
 listing() {
@@ -149,38 +92,6 @@ print({True: "true", False: "false"}.get(value, ""))' "$defaults" "$1"
 }
 stored_is() { [ "$(stored "$1")" = "$2" ]; }
 
-start_xvfb "$work/display"
-export DISPLAY=$xvfb_display
-
-mkdir -p "$work/home" "$work/run" "$work/config/Halvrick" "$work/data/Halvrick"
-chmod 700 "$work/run"
-# Nothing of the machine's own desktop: a new home, its own folders, no settings database. The program and
-# this script read days in the machine's time zone alike.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    XDG_CACHE_HOME="$work/cache" GSETTINGS_BACKEND=memory
-unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_STATE_HOME WAYLAND_DISPLAY XDG_SESSION_TYPE AT_SPI_BUS_ADDRESS \
-    SESSION_MANAGER TZ
-data="$XDG_DATA_HOME/Halvrick"
-defaults="$XDG_CONFIG_HOME/Halvrick/defaults.json"
-
-dbus-daemon --config-file="$here/../support/session-bus.conf" --nofork --print-address=3 3>"$work/bus" \
-    2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
-
-# The accessibility bus: the launcher starts its daemon and answers for it on the session bus.
-setsid "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-groups+=($!)
-a11y_bus_up() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
-        | grep -q 'unix:'
-}
-wait_for 10 a11y_bus_up || fail "the accessibility bus did not start"
-setsid "$registry" >"$work/registry.log" 2>&1 &
-groups+=($!)
-
 # The first run is done. Both ledgers hold three days before today and a moment of each; beside them, a
 # copy of every kind the ledgers keep, each holding days before today too.
 echo '{"hasCompletedFirstRun": true}' >"$defaults"
@@ -241,21 +152,10 @@ sys.exit(0 if len(copies) == 7 else 1)
 PY
 }
 
-# The program on the same buses, reading accessibility whatever the desktop says. With no tray it opens as a
-# window.
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HALVRICK_LOG=1
-"$program" >"$work/app.log" 2>&1 &
-app=$!
-
-# Asked to show itself, as a later start asks, once it is on the bus.
-activate() {
-    dbus-send --session --print-reply --dest=io.github.halvrick.Halvrick /io/github/halvrick/Halvrick \
-        io.github.halvrick.Halvrick.Activate >/dev/null 2>&1
-}
+# shellcheck disable=SC2119 # nothing changed in its environment
+start_program
 wait_for 20 activate || fail "the program did not answer Activate on its session bus"
 
-# One step through AT-SPI, which says on failure what it tried and what the program shows.
-at_spi() { "$python" "$driver" 20 "$@"; }
 at_spi press "Settings…" || fail "could not open Settings"
 
 # The check box switched by its accessible Toggle is stored, on and back off.
@@ -282,13 +182,7 @@ wait_for 20 settled || fail "after Reset the data folder still holds history fro
 
 # Ended as a session ends it, the program saves both ledgers and exits cleanly (under a sanitizer, with no
 # report), and what it saved at the end brings back nothing from before the reset.
-ended && fail "the program ended before it was asked to"
-kill "$app"
-wait_for 20 ended || fail "the program did not end on SIGTERM"
-wait "$app"
-status=$?
-app=
-[ "$status" = 0 ] || fail "the program exited with status $status on SIGTERM"
+quit_program
 settled || fail "what the program saved as it ended holds history from before $today"
 
 echo "settings-at-spi: \"$monochrome\" switched by Toggle was stored on and off, and Reset left only both ledgers, holding nothing before $today, also once the program ended"
