@@ -11,8 +11,10 @@ script=$1
 program=$(readlink -f "$2")
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 driver="$here/at-spi-driver.py"
-launcher=/usr/libexec/at-spi-bus-launcher
-registry=/usr/libexec/at-spi2-registryd
+# shellcheck source=SCRIPTDIR/../support/desktop.sh
+. "$here/../support/desktop.sh"
+launcher=$(find_daemon at-spi-bus-launcher)
+registry=$(find_daemon at-spi2-registryd)
 for tool in Xvfb dbus-daemon dbus-send setsid ps "$launcher" "$registry"; do
     if ! command -v "$tool" >/dev/null; then
         echo "$script: $tool is missing: skipped" >&2
@@ -48,15 +50,8 @@ cleanup() {
         # One that hangs on its way out is not waited for.
         wait_for 10 ended || kill -KILL "$app" 2>/dev/null
     fi
-    # The accessibility bus launcher and the registry each lead a process group of their own, which holds
-    # what they started (the accessibility bus daemon).
-    for group in "${groups[@]}"; do
-        kill -- "-$group" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
+    # The accessibility bus launcher and the registry each lead a process group of their own.
+    end_started
     if declare -F before_removal >/dev/null; then
         before_removal
     fi
@@ -78,9 +73,6 @@ fail() {
     exit 1
 }
 
-# shellcheck source=SCRIPTDIR/../support/desktop.sh
-. "$here/../support/desktop.sh"
-
 start_xvfb "$work/display"
 export DISPLAY=$xvfb_display
 
@@ -93,23 +85,7 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/conf
 unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_STATE_HOME WAYLAND_DISPLAY XDG_SESSION_TYPE AT_SPI_BUS_ADDRESS \
     SESSION_MANAGER TZ
 
-dbus-daemon --config-file="$here/../support/session-bus.conf" --nofork --print-address=3 3>"$work/bus" \
-    2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
-
-# The accessibility bus: the launcher starts its daemon and answers for it on the session bus.
-setsid "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-groups+=($!)
-a11y_bus_up() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
-        | grep -q 'unix:'
-}
-wait_for 10 a11y_bus_up || fail "the accessibility bus did not start"
-setsid "$registry" >"$work/registry.log" 2>&1 &
-groups+=($!)
+start_buses "$work" "$launcher" "$registry"
 
 # Starts the program on the same buses, reading accessibility whatever the desktop says, its output in
 # $work/app.log. With no tray it opens as a window. The arguments change its environment as env(1)'s do,

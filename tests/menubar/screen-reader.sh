@@ -13,27 +13,10 @@
 set -u
 
 program=$(readlink -f "$1")
-# The distributions put the accessibility daemons in different places.
-find_daemon() {
-    local name=$1 candidate
-    for candidate in /usr/libexec/"$name" /usr/libexec/at-spi2-core/"$name" /usr/lib/at-spi2-core/"$name" \
-        /usr/lib/*/at-spi2-core/"$name" /usr/lib/at-spi2/"$name" /usr/lib64/at-spi2-core/"$name"; do
-        if [ -x "$candidate" ]; then
-            echo "$candidate"
-            return 0
-        fi
-    done
-    if command -v dpkg-query >/dev/null; then
-        candidate=$(dpkg-query -L at-spi2-core 2>/dev/null | grep -m1 "/$name\$")
-        if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-            echo "$candidate"
-            return 0
-        fi
-    fi
-    command -v "$name"
-}
-launcher=$(find_daemon at-spi-bus-launcher) || launcher=at-spi-bus-launcher
-registry=$(find_daemon at-spi2-registryd) || registry=at-spi2-registryd
+# shellcheck source=SCRIPTDIR/../support/desktop.sh
+. "$(dirname "$(readlink -f "$0")")/../support/desktop.sh"
+launcher=$(find_daemon at-spi-bus-launcher)
+registry=$(find_daemon at-spi2-registryd)
 for tool in Xvfb xfwm4 trayer xdotool orca dbus-daemon dbus-send setsid script pgrep python3 mktemp id date seq \
     wc tail sed grep readlink "$launcher" "$registry"; do
     if ! command -v "$tool" >/dev/null; then
@@ -57,15 +40,8 @@ cleanup() {
     if [ -n "${app:-}" ]; then
         kill "$app" 2>/dev/null
     fi
-    # Orca, the accessibility bus launcher and the registry each lead a process group of their own, which
-    # holds what they started (the accessibility bus daemon).
-    for group in "${groups[@]}"; do
-        kill -- "-$group" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
+    # Orca, the accessibility bus launcher and the registry each lead a process group of their own.
+    end_started
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,7 +59,6 @@ fail() {
     exit 1
 }
 
-. "$(dirname "$(readlink -f "$0")")/../support/desktop.sh"
 
 # What Orca said, one utterance a line (its own line breaks made spaces), without the voice settings after
 # it; the log comes through a terminal, whose line ends hold a carriage return.
@@ -134,22 +109,7 @@ export SPEECHD_CMD=/bin/false SPEECHD_ADDRESS="unix_socket:$work/no-speech-serve
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_DIRS WAYLAND_DISPLAY XDG_SESSION_TYPE \
     AT_SPI_BUS_ADDRESS SESSION_MANAGER
 
-dbus-daemon --config-file="$(dirname "$(readlink -f "$0")")/../support/session-bus.conf" --nofork \
-    --print-address=3 3>"$work/bus" 2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-
-# The accessibility bus: the launcher starts its daemon and answers for it on the session bus.
-setsid "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-groups+=($!)
-a11y_bus_up() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
-        | grep -q 'unix:'
-}
-wait_for 10 a11y_bus_up || fail "the accessibility bus did not start"
-setsid "$registry" >"$work/registry.log" 2>&1 &
-groups+=($!)
+start_buses "$work" "$launcher" "$registry"
 
 # The window manager and the tray stay off the accessibility bus: only the program is read.
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &

@@ -1,5 +1,7 @@
-# Shell functions shared by the scripts that run the real program on a private desktop. Source it after
-# defining `fail` (says why and exits) and the array `pids` (the processes the script's cleanup ends).
+# shellcheck shell=bash
+# Shell functions shared by the scripts that run the real program on a private desktop. They use `fail`
+# (says why and exits), the array `pids` (the processes the script's cleanup ends) and, for the
+# accessibility bus, the array `groups` (process groups it ends), all defined by the script.
 
 # Polls `condition` (a command) every 0.1 s for up to `seconds` of wall time, however long it takes to run.
 # Usage: wait_for <seconds> <condition…>
@@ -37,4 +39,63 @@ program_window() {
         fi
     done
     return 1
+}
+
+# Where the distribution put an accessibility daemon (at-spi-bus-launcher, at-spi2-registryd): its path,
+# or its name alone where none is found. Usage: find_daemon <name>
+find_daemon() {
+    local name=$1 candidate
+    for candidate in /usr/libexec/"$name" /usr/libexec/at-spi2-core/"$name" /usr/lib/at-spi2-core/"$name" \
+        /usr/lib/*/at-spi2-core/"$name" /usr/lib/at-spi2/"$name" /usr/lib64/at-spi2-core/"$name"; do
+        if [ -x "$candidate" ]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    if command -v dpkg-query >/dev/null; then
+        candidate=$(dpkg-query -L at-spi2-core 2>/dev/null | grep -m1 "/$name\$")
+        if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+            echo "$candidate"
+            return 0
+        fi
+    fi
+    echo "$name"
+}
+
+# A session bus of its own, which starts nothing of the machine's (session-bus.conf), and on it the
+# accessibility bus and its registry; exports DBUS_SESSION_BUS_ADDRESS. The launcher and the registry each
+# lead a process group of their own (with the accessibility bus daemon the launcher starts), kept in
+# `groups`; their output goes to launcher.log and registry.log in the folder.
+# Usage: start_buses <folder> <path of at-spi-bus-launcher> <path of at-spi2-registryd>
+start_buses() {
+    local folder=$1
+    dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/session-bus.conf" --nofork --print-address=3 \
+        3>"$folder/bus" 2>/dev/null &
+    pids+=($!)
+    wait_for 10 test -s "$folder/bus" || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$folder/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    # The launcher starts the accessibility bus's daemon and answers for it on the session bus.
+    setsid "$2" --launch-immediately >"$folder/launcher.log" 2>&1 &
+    groups+=($!)
+    wait_for 10 accessibility_bus_up || fail "the accessibility bus did not start"
+    setsid "$3" >"$folder/registry.log" 2>&1 &
+    groups+=($!)
+}
+
+accessibility_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+        grep -q 'unix:'
+}
+
+# Ends what the script started, the process groups first, and waits for it.
+end_started() {
+    local group pid
+    for group in ${groups[@]+"${groups[@]}"}; do
+        kill -- "-$group" 2>/dev/null
+    done
+    for pid in ${pids[@]+"${pids[@]}"}; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
 }
