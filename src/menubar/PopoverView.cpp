@@ -142,7 +142,7 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
     }
     // The rows held for the keyboard catch up once the focus leaves them, and what waited for the
     // keyboard's control once the focus moves on.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if ((old && blameList_->isAncestorOf(old) && !(now && blameList_->isAncestorOf(now))) ||
             (keyHold_ && old && isAncestorOf(old))) {
             refresher_->request();
@@ -155,7 +155,12 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
 PopoverView::PopoverView(AppModel& model, PopoverActions actions, QWidget* parent)
     : PopoverView(model, false, std::move(actions), WallClock::system(), parent) {}
 
-PopoverView::~PopoverView() = default;
+PopoverView::~PopoverView() {
+    // The widgets below go after this body, each giving up its focus as it goes: by then there is no
+    // popover left to tell, nor to filter the events of.
+    disconnect(focusWatch_);
+    qApp->removeEventFilter(this);
+}
 
 QWidget* PopoverView::buildHeader() {
     auto* area = new QWidget(this);

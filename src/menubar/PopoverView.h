@@ -184,6 +184,8 @@ private:
     bool keyed_ = false;
     // The layout waits for the keyboard's control (holdsLayoutStill).
     bool keyHold_ = false;
+    // The application's focus changes, watched while the view lives.
+    QMetaObject::Connection focusWatch_;
     bool releaseRowsOnce_ = false;
 };
 
