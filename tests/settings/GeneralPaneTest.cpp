@@ -218,12 +218,15 @@ TEST_F(GeneralPaneTest, EveryWayOfChoosingStoresAndTheChosenOptionWritesNothing)
 // Showing what is stored writes nothing back: not when the pane is made, nor when the login item and the
 // server are read afresh, nor when a value changes elsewhere (that change is the one write).
 TEST_F(GeneralPaneTest, ShowingTheStoredValuesWritesNothing) {
-    settings.setMenuBarMonochrome(true);
-    settings.setSoundsEnabled(true);
-    settings.setNotificationsEnabled(true);
-    settings.setPersonality(Personality::gremlin);
-    settings.setMenuBarDisplay(MenuBarDisplay::cpu);
-    loginItem.setHeld(true);
+    const auto store = [this](bool on, Personality personality, MenuBarDisplay display) {
+        settings.setMenuBarMonochrome(on);
+        settings.setSoundsEnabled(on);
+        settings.setNotificationsEnabled(on);
+        settings.setPersonality(personality);
+        settings.setMenuBarDisplay(display);
+        loginItem.setHeld(on);
+    };
+    store(true, Personality::gremlin, MenuBarDisplay::cpu);
     StoreWrites writes(settings);
     make();
     bindings->refresh();
@@ -234,12 +237,7 @@ TEST_F(GeneralPaneTest, ShowingTheStoredValuesWritesNothing) {
     EXPECT_TRUE(pane->loginSwitch()->isChecked());
     EXPECT_EQ(pane->personalityPicker()->currentIndex(), 3);
 
-    settings.setMenuBarMonochrome(false);
-    settings.setSoundsEnabled(false);
-    settings.setNotificationsEnabled(false);
-    settings.setPersonality(Personality::mild);
-    settings.setMenuBarDisplay(MenuBarDisplay::face);
-    loginItem.setHeld(false);
+    store(false, Personality::mild, MenuBarDisplay::face);
     bindings->refresh();
     EXPECT_EQ(writes.count(), 5) << writes.keys();
     EXPECT_EQ(loginItem.writes, 0);
