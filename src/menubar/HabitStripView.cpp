@@ -6,6 +6,7 @@
 #include "ui/GlyphView.h"
 #include "ui/Theme.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,29 @@ namespace {
 
 RoundedPanel::Look stripLook(const QPalette& palette) {
     return {Theme::text(Theme::Tone::secondary, palette, 0.08), 7, std::nullopt, 1};
+}
+
+// The strip is one button for a screen reader and a switch too: its press opens the history.
+class StripInterface final : public QAccessibleWidget {
+public:
+    explicit StripInterface(HabitStripView* strip) : QAccessibleWidget(strip, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<HabitStripView*>(widget())->press();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+// The strip's class has no meta-object of its own to be named by.
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (auto* strip = dynamic_cast<HabitStripView*>(object)) {
+        return new StripInterface(strip);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -47,6 +71,11 @@ HabitStripView::HabitStripView(HabitsModel& habits, std::function<void()> openHi
                                std::function<Date()> now, QWidget* parent)
     : RoundedPanel(stripLook(QPalette()), parent), habits_(habits), openHistory_(std::move(openHistory)),
       now_(std::move(now)) {
+    static const bool readable = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)readable;
     setToolTip(QString::fromUtf8(Copy::habitStripHint.data(), static_cast<qsizetype>(Copy::habitStripHint.size())));
     setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
@@ -112,19 +141,25 @@ void HabitStripView::applyLook() {
     Theme::setTextColour(*challenge_, Theme::text(Theme::Tone::primary, palette()));
 }
 
+void HabitStripView::press() {
+    if (openHistory_) {
+        openHistory_();
+    }
+}
+
 void HabitStripView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void HabitStripView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && openHistory_) {
-        openHistory_();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        press();
     }
     event->accept();
 }
 
 void HabitStripView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && openHistory_) {
-        openHistory_();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        press();
         return;
     }
     RoundedPanel::keyPressEvent(event);

@@ -18,7 +18,8 @@ class ElidedLabel;
 class GlyphView;
 
 // One line in the popover with today's grade and the running challenge; a click anywhere on it opens
-// the history window. Hidden while there is nothing to say.
+// the history window, and so do Space, Return and a screen reader's press. Hidden while there is nothing
+// to say.
 class HabitStripView : public RoundedPanel {
 public:
     struct Content {
@@ -41,6 +42,8 @@ public:
 
     // Reads today's grade and the challenge again.
     void refresh();
+    // Opens the history, as a click, Space, Return and the accessible press do.
+    void press();
 
     const std::optional<Content>& shown() const { return shown_; }
 

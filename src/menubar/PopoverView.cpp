@@ -8,19 +8,20 @@
 #include "menubar/MessageKeys.h"
 #include "menubar/NapView.h"
 #include "menubar/PopoverCardSlot.h"
+#include "menubar/PopoverFocus.h"
 #include "menubar/PopoverFooter.h"
 #include "menubar/RestPromptView.h"
 #include "menubar/SpokenMessages.h"
-#include "ui/DisclosureButton.h"
-#include "ui/PlainText.h"
 #include "model/AppModel.h"
 #include "model/Copy.h"
 #include "pea/CursorPeaView.h"
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
 #include "ui/CoalescedRefresh.h"
+#include "ui/DisclosureButton.h"
 #include "ui/FittingScrollView.h"
 #include "ui/LinkButton.h"
+#include "ui/PlainText.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -28,8 +29,6 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,38 +56,6 @@ QLabel* note(QWidget* parent, TextStyle style = TextStyle::caption) {
     label->setWordWrap(true);
     label->hide();
     return label;
-}
-
-// The widgets Tab reaches under `widget`, in the order its layouts show them: top to bottom, and left
-// to right within a row.
-void collectTabStops(QWidget* widget, std::vector<QWidget*>& stops);
-
-void collectTabStops(QLayout* layout, std::vector<QWidget*>& stops) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (QWidget* child = item->widget()) {
-            collectTabStops(child, stops);
-        } else if (QLayout* inner = item->layout()) {
-            collectTabStops(inner, stops);
-        }
-    }
-}
-
-void collectTabStops(QWidget* widget, std::vector<QWidget*>& stops) {
-    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-        stops.push_back(widget);
-    }
-    if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
-        if (scroll->widget()) {
-            collectTabStops(scroll->widget(), stops);
-        }
-    } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
-        for (int i = 0; i < stack->count(); ++i) {
-            collectTabStops(stack->widget(i), stops);
-        }
-    } else if (widget->layout()) {
-        collectTabStops(widget->layout(), stops);
-    }
 }
 
 QFont semibold(QFont font) {
@@ -149,7 +116,7 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
         }
     });
     refresh();
-    orderTabs();
+    focus_.orderTabs();
 }
 
 PopoverView::PopoverView(AppModel& model, PopoverActions actions, QWidget* parent)
@@ -302,10 +269,12 @@ PopoverLayout PopoverView::wantedLayout() const {
 
 void PopoverView::refresh() {
     ++refreshCount_;
-    const QPointer<QWidget> focus = focusInside();
-    const bool hadFocus = !focus.isNull();
+    const PopoverFocus::Before before = focus_.remember();
     const PopoverSnapshot now = snapshot();
-    keyHold_ = keyed_ && focus && isVisible() && hides(popoverLayout(now), *focus);
+    keyHold_ = keyboardHolds({.keyed = focus_.keyed(),
+                              .windowActive = isActiveWindow(),
+                              .shows = isVisible(),
+                              .wouldHideFocus = before.focus && hides(popoverLayout(now), *before.focus)});
     shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
     beforeInput_.reset();
     layout_ = popoverLayout(shown_);
@@ -319,7 +288,7 @@ void PopoverView::refresh() {
     if (blame.ignoredNames() != ignoredShown_) {
         ignoredShown_ = blame.ignoredNames();
         ignored_->refresh(IgnoredApp::list(ignoredShown_));
-        orderTabs();
+        focus_.orderTabs();
     }
     ignored_->setVisible(!blame.ignoredNames().empty());
     Theme::setTextIfChanged(*quitMessage_, PlainText::shown(blame.quitMessage().value_or("")));
@@ -329,7 +298,7 @@ void PopoverView::refresh() {
     cardSlot_->refresh(layout_.card);
     if (cardSlot_->card() != cardBefore) {
         // A card may build its buttons as it shows.
-        orderTabs();
+        focus_.orderTabs();
     }
     if (layout_.showsHabitStrip) {
         habitStrip_->refresh();
@@ -355,66 +324,37 @@ void PopoverView::refresh() {
     debugReadout_->setVisible(layout_.showsDebugReadout);
     forcedNote_->setVisible(layout_.showsForcedNote);
     fitScroll();
-    focusHeader(focus, promptArrives);
-    if (hadFocus) {
-        keepFocus(focus);
-    }
+    settleFocus(before, promptArrives);
 }
 
-void PopoverView::focusHeader(const QPointer<QWidget>& focus, bool promptArrives) {
-    const bool prompt = layout_.header == PopoverHeader::restPrompt;
-    // The prompt takes the focus only where it takes nobody's: as the popover opens on it, or when the focus
-    // was nowhere in the popover or on what the prompt hid. A key meant for the person's control stays theirs.
-    const bool opening = !isVisible();
-    const bool focusFree = !focus || !focus->isVisibleTo(this);
-    if (prompt && (opening || (promptArrives && focusFree))) {
-        // The focus on an answer has a screen reader say the question with it.
-        moveFocus(restPrompt_->notNowButton());
+void PopoverView::settleFocus(const PopoverFocus::Before& before, bool promptArrives) {
+    const FocusMove move = focusMove({.opening = !isVisible(),
+                                      .header = layout_.header,
+                                      .promptArrives = promptArrives,
+                                      .hadFocus = before.hadFocus,
+                                      .focusShows = PopoverFocus::shows(before),
+                                      .focusMovedOn = focus_.movedOn(before)});
+    switch (move) {
+    case FocusMove::stay:
+        return;
+    case FocusMove::toPrompt:
+        focus_.moveFocus(restPrompt_->notNowButton());
         cardSlot_->spoken().markSaid(cardSlot_->keys().restPrompt());
-    } else if (promptArrives) {
+        return;
+    case FocusMove::sayPrompt: {
         AccessibleAnnouncer announcer(*this);
-        cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_), announcer);
-    } else if (opening && layout_.header != PopoverHeader::normal) {
-        // Opened on the cool-down or the break, the popover starts on its card.
-        focusFirstControlOf(layout_.header == PopoverHeader::coolDown ? static_cast<QWidget&>(*coolDown_)
-                                                                      : static_cast<QWidget&>(*nap_));
-    }
-}
-
-QWidget* PopoverView::focusInside() const {
-    QWidget* focus = window()->focusWidget();
-    return focus && isAncestorOf(focus) ? focus : nullptr;
-}
-
-void PopoverView::keepFocus(const QPointer<QWidget>& had) {
-    if (!isVisible() || (had && Accessibility::isNamedControl(*had))) {
+        cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_),
+                                announcer);
         return;
     }
-    // The control that had the focus went: Qt leaves it nowhere, or on whatever follows in the chain.
-    QWidget* now = focusInside();
-    if (now && now != had && Accessibility::isNamedControl(*now)) {
+    case FocusMove::toHeaderCard:
+        focus_.focusFirstControlOf(layout_.header == PopoverHeader::coolDown
+                                       ? static_cast<QWidget&>(*coolDown_)
+                                       : static_cast<QWidget&>(*nap_));
         return;
-    }
-    if (now && !Accessibility::isNamedControl(*now)) {
-        now->clearFocus();
-    }
-    Accessibility::focusFirstControl(*window());
-}
-
-void PopoverView::focusFirstControlOf(QWidget& card) {
-    for (QWidget* next = card.nextInFocusChain(); next && next != &card; next = next->nextInFocusChain()) {
-        if (card.isAncestorOf(next) && Accessibility::isNamedControl(*next)) {
-            moveFocus(*next);
-            return;
-        }
-    }
-}
-
-void PopoverView::moveFocus(QWidget& control) {
-    if (QApplication::focusWidget() == &control) {
-        Accessibility::sayFocus(control);
-    } else {
-        control.setFocus(Qt::OtherFocusReason);
+    case FocusMove::toNeighbour:
+        focus_.focusNeighbour(before);
+        return;
     }
 }
 
@@ -524,9 +464,9 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::KeyPress || keyFocus) {
-        keyed_ = true;
+        focus_.noteKey();
     }
-    if (!beforeInput_ && !keyFocus && (pointerInside_ || keyed_)) {
+    if (!beforeInput_ && !keyFocus && (pointerInside_ || focus_.keyed())) {
         beforeInput_ = snapshot();
         // The refresh after the input takes what it changed; a later one must not.
         refresher_->request();
@@ -553,7 +493,7 @@ void PopoverView::showEvent(QShowEvent* event) {
 void PopoverView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     qApp->removeEventFilter(this);
-    keyed_ = false;
+    focus_.forgetKeys();
     keyHold_ = false;
     stopHolding();
 }
@@ -587,15 +527,7 @@ void PopoverView::refreshBlame() {
         blameLine_->setFont(font);
     }
     if (blameList_->refresh(model_.thermal())) {
-        orderTabs();
-    }
-}
-
-void PopoverView::orderTabs() {
-    std::vector<QWidget*> stops;
-    collectTabStops(this, stops);
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
+        focus_.orderTabs();
     }
 }
 
@@ -606,7 +538,7 @@ void PopoverView::ignore(const AppKey& ignored) {
         return;
     }
     const auto row = blameList_->rows().find(key);
-    QWidget* focus = focusInside();
+    QWidget* focus = focus_.focusInside();
     const bool rowHadFocus = row != blameList_->rows().end() && focus && row->second->isAncestorOf(focus);
     const std::vector<AppKey> order = blameList_->rowOrder();
     BlameModel& blame = model_.blame();
@@ -623,34 +555,20 @@ void PopoverView::ignore(const AppKey& ignored) {
 }
 
 void PopoverView::focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone) {
-    // The same kind of button on another row, else any of its buttons.
-    const auto buttonOf = [this](const AppKey& key) -> QWidget* {
-        const auto row = blameList_->rows().find(key);
-        if (row == blameList_->rows().end()) {
-            return nullptr;
-        }
-        for (QWidget* button : {static_cast<QWidget*>(row->second->ignoreButton()),
-                                static_cast<QWidget*>(row->second->quitButton())}) {
-            if (button && Accessibility::isNamedControl(*button)) {
-                return button;
-            }
-        }
-        return nullptr;
-    };
+    // The same kind of button on the next row, else the previous; else where the ignored app went.
     const auto at = std::find(order.begin(), order.end(), gone);
     std::vector<AppKey> neighbours(at == order.end() ? order.end() : at + 1, order.end());
     neighbours.insert(neighbours.end(), std::make_reverse_iterator(at), order.rend());
+    std::vector<QWidget*> candidates;
     for (const AppKey& key : neighbours) {
-        if (QWidget* button = buttonOf(key)) {
-            moveFocus(*button);
-            return;
+        if (const auto row = blameList_->rows().find(key); row != blameList_->rows().end()) {
+            candidates.push_back(row->second->ignoreButton());
+            candidates.push_back(row->second->quitButton());
         }
     }
-    // Where the ignored app went.
-    if (Accessibility::isNamedControl(*ignored_->toggle())) {
-        moveFocus(*ignored_->toggle());
-    } else if (QWidget* first = Accessibility::focusFirstControl(*window())) {
-        moveFocus(*first);
+    candidates.push_back(ignored_->toggle());
+    if (!focus_.focusFirstOf(candidates)) {
+        Accessibility::focusFirstControl(*window());
     }
 }
 

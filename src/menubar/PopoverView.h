@@ -2,6 +2,7 @@
 
 #include "core/AppKey.h"
 #include "menubar/PopoverActions.h"
+#include "menubar/PopoverFocus.h"
 #include "menubar/PopoverLayout.h"
 #include "ui/LinkButton.h"
 #include "ui/WallClock.h"
@@ -90,7 +91,8 @@ public:
     // While the pointer is over the popover, a card or note that comes of itself waits, so nothing moves
     // under a click (heldSnapshot says what waits); it shows when the pointer leaves, and a screen
     // reader hears it as it comes. So does one that would hide the control a person reached with the
-    // keyboard, until the focus moves on: a key meant for that control must not land on what came.
+    // keyboard, until the focus moves on or the window is left: a key meant for that control must not land
+    // on what came.
     bool holdsLayoutStill() const { return pointerInside_ || keyHold_; }
     // What the model would have the popover show now, waiting or not.
     PopoverLayout wantedLayout() const;
@@ -114,29 +116,19 @@ private:
     QWidget* buildContent();
     // Whether the rest prompt arrives.
     bool refreshHeader();
-    // Where the focus goes as the header changes, once the whole popover shows what it will, and the
-    // prompt said where the focus does not say it. `focus`: the popover's focus before the refresh.
-    void focusHeader(const QPointer<QWidget>& focus, bool promptArrives);
+    // Where the focus goes once the whole popover shows what it will, and the prompt said where the focus
+    // does not say it. `before`: the popover's focus before the refresh.
+    void settleFocus(const PopoverFocus::Before& before, bool promptArrives);
     void fitScroll();
     void refreshBlame();
-    // Tab goes through the popover top to bottom, rows made later included.
-    void orderTabs();
     void ignore(const AppKey& ignored);
     void showAgain(const std::string& id);
-    // The popover's focus widget, kept while it is closed too; none when the focus is elsewhere.
-    QWidget* focusInside() const;
     bool keyboardInRows() const;
     // Whether going to `to` would hide `focus`: the part of the popover that holds it leaves.
     bool hides(const PopoverLayout& to, const QWidget& focus) const;
     QWidget* headerView(PopoverHeader header) const;
-    // The focus moves only when the control that had it is gone: then to a control that shows.
-    void keepFocus(const QPointer<QWidget>& had);
     // To the next row's button in `order` after `gone`, else the previous one's, else the ignored list.
     void focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone);
-    // Focus on the first control of `card` that shows, when it has one.
-    void focusFirstControlOf(QWidget& card);
-    // Focus on `control`, heard by a screen reader even when Qt had it there already.
-    void moveFocus(QWidget& control);
     // The user's own ignore or restore shows at once, pointer or not.
     void refreshBlameNow();
 
@@ -177,11 +169,10 @@ private:
     PopoverFooter* footer_ = nullptr;
     // Owned by the view.
     CoalescedRefresh* refresher_;
+    PopoverFocus focus_{*this};
     int refreshCount_ = 0;
     std::optional<int> fitHeight_;
     bool pointerInside_ = false;
-    // A key was pressed in the popover, or Tab moved its focus, since it opened: the focus is the person's.
-    bool keyed_ = false;
     // The layout waits for the keyboard's control (holdsLayoutStill).
     bool keyHold_ = false;
     // The application's focus changes, watched while the view lives.

@@ -1,5 +1,6 @@
 #include "ui/FittingScrollView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -14,6 +15,14 @@ FittingScrollView::FittingScrollView(int maxHeight, QWidget* content, QWidget* p
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(content);
     content->installEventFilter(this);
+    // No Tab stop of its own: Tab goes through the controls it holds, and each comes into view as it
+    // takes the focus, whichever way Tab came in.
+    setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget()->isAncestorOf(now)) {
+            ensureWidgetVisible(now);
+        }
+    });
     fit();
 }
 

@@ -668,6 +668,142 @@ TEST_F(PopoverFocusTest, TabGoesRoundEverythingOnShow) {
     EXPECT_LT(at(&shown->cardSlot().eveningCard().lookBackButton()), at(&shown->footer().settingsButton()));
 }
 
+// Every control the popover shows is a named Tab stop, and Tab and Shift+Tab each go round all of them, one
+// the other's reverse, in every state. With today's grade on show, the strip and the scroll area were stops
+// no rule counted as controls, and the focus was thrown back to the top the moment Tab reached them.
+TEST_F(PopoverFocusTest, TabAndShiftTabGoRoundEveryControlInEveryState) {
+    const auto namedControls = [this] {
+        std::set<QWidget*> named;
+        for (QWidget* w : panel.findChildren<QWidget*>()) {
+            if (w->window() == &panel && Accessibility::isNamedControl(*w)) {
+                named.insert(w);
+            }
+        }
+        return named;
+    };
+    // The stops from the focus on, one key at a time, until the focus comes back.
+    const auto goRound = [this](Qt::Key key) {
+        QWidget* start = focus();
+        std::vector<QWidget*> visited{start};
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(focus(), key);
+            settle();
+            if (focus() == start || focus() == nullptr) {
+                break;
+            }
+            visited.push_back(focus());
+        }
+        EXPECT_EQ(focus(), start) << "came back to where it started";
+        return visited;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        // A control that must be among the stops.
+        std::function<QWidget*()> reaches;
+    };
+    const std::vector<Case> cases{
+        {"today's grade and a challenge",
+         [this] { model->habits().startChallenge(ChallengeKind::chillWeek, world.now); },
+         [this] { return static_cast<QWidget*>(&shown->habitStrip()); }},
+        {"the evening card",
+         [this] {
+             model->habits().runEveningCheckNow();
+             outlastHeadsUp();
+         },
+         [this] { return static_cast<QWidget*>(&shown->cardSlot().eveningCard().goodnightButton()); }},
+        {"a rest card", [this] { offerBreak(); },
+         [this] { return static_cast<QWidget*>(&shown->restPromptHeader().restButton()); }},
+        {"the cool-down", [this] { model->rest().startCoolDown(); },
+         [this] { return static_cast<QWidget*>(&shown->footer().moreButton()); }},
+        {"the ignored list open",
+         [this] {
+             QTest::keyClick(ignoreOf(fakes::app("Compiler")), Qt::Key_Space);
+             settle();
+             shown->ignoredApps().setExpanded(true);
+         },
+         [this] { return static_cast<QWidget*>(shown->ignoredApps().showAgainButtons().front()); }},
+        {"no app rows",
+         [this] {
+             for (int i = 0; i < 40; ++i) {
+                 world.advance(2);
+                 model->ingestProcesses(fakes::processSample(world.now, 2, {}));
+             }
+         },
+         [this] { return static_cast<QWidget*>(&shown->footer().settingsButton()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        c.enter();
+        open();
+        if (!focus()) {
+            Accessibility::focusFirstControl(panel);
+        }
+        ASSERT_NE(focus(), nullptr);
+        const std::vector<QWidget*> forth = goRound(Qt::Key_Tab);
+        for (QWidget* w : forth) {
+            EXPECT_TRUE(Accessibility::isNamedControl(*w)) << w->metaObject()->className();
+        }
+        EXPECT_EQ(std::set<QWidget*>(forth.begin(), forth.end()), namedControls());
+        EXPECT_NE(std::find(forth.begin(), forth.end(), c.reaches()), forth.end());
+        EXPECT_NE(std::find(forth.begin(), forth.end(), &shown->footer().moreButton()), forth.end());
+        std::vector<QWidget*> back = goRound(Qt::Key_Backtab);
+        ASSERT_FALSE(back.empty());
+        std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, forth) << "Shift+Tab goes the same way back";
+        model->rest().stopCoolDown();
+        model->rest().handleRestEvents(model->rest().coach().notNow(), false);
+        model->habits().dismissEvening();
+        settle();
+    }
+}
+
+// Without a tray the popover is a window. A person who reached "What changed…" with Tab and went on to work
+// in another program will press no key in it: the prompt that waited for their control shows at once.
+class PopoverWindowFocusTest : public PopoverPanelTest {
+protected:
+    PopoverWindowFocusTest() : PopoverPanelTest(PopupPanel::Kind::window) {}
+
+    static bool activate(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+TEST_F(PopoverWindowFocusTest, APromptWaitsForTheKeyboardOnlyWhileTheWindowIsActive) {
+    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Away from the pointer, which would hold the layout of itself.
+    panel.move(600, 400);
+    heatUp();
+    model->popoverWillOpen(false);
+    shown->refresh();
+    ASSERT_TRUE(activate(panel));
+    settle();
+    QWidget& link = shown->vitalsLink();
+    ASSERT_TRUE(link.isVisible());
+    link.setFocus(Qt::TabFocusReason);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::normal) << "waits while the person may press a key";
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    ASSERT_TRUE(activate(elsewhere));
+    settle();
+    EXPECT_FALSE(panel.isActiveWindow());
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    EXPECT_TRUE(shown->restPromptHeader().isVisible());
+    // Coming back, the person lands on the prompt's answer, not on a hidden link.
+    ASSERT_TRUE(activate(panel));
+    settle();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(Accessibility::isNamedControl(*QApplication::focusWidget()));
+    EXPECT_TRUE(shown->restPromptHeader().isAncestorOf(QApplication::focusWidget()));
+    panel.hide();
+}
+
 // The focus kept from the last opening may sit on what no longer shows: the break's "Let's rest" at 0×0,
 // or the pane that took it as the cool-down ended. Each opening lands on a control that shows.
 TEST_F(PopoverFocusTest, EveryOpeningLandsOnAControlThatShows) {

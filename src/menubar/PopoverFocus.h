@@ -1,0 +1,106 @@
+#pragma once
+
+#include "menubar/PopoverLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace halvrick {
+
+// What a refresh of the popover found, for where the keyboard focus goes.
+struct FocusFacts {
+    // The popover is about to show.
+    bool opening = false;
+    // The view that heads the popover now.
+    PopoverHeader header = PopoverHeader::normal;
+    // The rest card came into the header with this refresh.
+    bool promptArrives = false;
+    // The popover held the focus before the refresh.
+    bool hadFocus = false;
+    // The control that held it still shows and is enabled.
+    bool focusShows = false;
+    // The focus is on another named control of the popover now: Qt moved it on as its control hid, or the
+    // view put it beside what went.
+    bool focusMovedOn = false;
+};
+
+enum class FocusMove {
+    // The person's focus stays where it is.
+    stay,
+    // To the rest card's "Not now", which reads the question with it.
+    toPrompt,
+    // The focus stays; the question is said.
+    sayPrompt,
+    // To the first control of the break's or the cool-down's card.
+    toHeaderCard,
+    // The control that had it went: to the nearest that shows, below it first.
+    toNeighbour,
+};
+
+// The focus moves only where it takes nobody's: as the popover opens, or where its control went. A key
+// meant for the person's control stays theirs.
+FocusMove focusMove(const FocusFacts& facts);
+
+struct HoldFacts {
+    // A key was pressed in the popover, or Tab moved its focus, since it opened.
+    bool keyed = false;
+    // The popover's window is the one the keyboard types into.
+    bool windowActive = false;
+    bool shows = false;
+    // What the model wants shown now would hide the control with the focus.
+    bool wouldHideFocus = false;
+};
+
+// Whether what would hide the keyboard's control waits for it. No key lands in a window that is not
+// active: a person who went to another program holds nothing up.
+bool keyboardHolds(const HoldFacts& facts);
+
+// The popover's keyboard: its Tab order top to bottom, the focus it remembers across a refresh and moves
+// only when its control went, and whether the person's own keys are behind it. Owned by the popover's
+// view; main thread only.
+class PopoverFocus {
+public:
+    explicit PopoverFocus(QWidget& view);
+
+    // The view's focus widget, kept while it is closed too; none when the focus is elsewhere.
+    QWidget* focusInside() const;
+    // Tab goes through the view top to bottom, and left to right within a row, widgets made later included.
+    void orderTabs();
+
+    // Where the focus was before a refresh, and the Tab stops around it.
+    struct Before {
+        bool hadFocus = false;
+        // None once the control is deleted.
+        QPointer<QWidget> focus;
+        // Below it first, nearest first; then above it, nearest first.
+        std::vector<QPointer<QWidget>> neighbours;
+    };
+    Before remember() const;
+    // Whether the control that had the focus still shows, enabled.
+    static bool shows(const Before& before);
+    // Whether the focus went on from there to another named control.
+    bool movedOn(const Before& before) const;
+    // To the nearest named control of `before`, else the window's first.
+    void focusNeighbour(const Before& before);
+    // To the first of `candidates` that is a named control; false when none is.
+    bool focusFirstOf(const std::vector<QWidget*>& candidates);
+    // To the first named control inside `card`.
+    void focusFirstControlOf(QWidget& card);
+    // Focus on `control`, heard by a screen reader even when Qt had it there already.
+    void moveFocus(QWidget& control);
+
+    // The person's own key in the view, or a focus they moved with the keyboard.
+    void noteKey() { keyed_ = true; }
+    bool keyed() const { return keyed_; }
+    // The view closed: the next opening starts unkeyed.
+    void forgetKeys() { keyed_ = false; }
+
+private:
+    std::vector<QWidget*> tabStops() const;
+
+    QWidget& view_;
+    bool keyed_ = false;
+};
+
+} // namespace halvrick
