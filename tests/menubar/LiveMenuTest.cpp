@@ -1,5 +1,7 @@
 #include "MenuTestSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QPointer>
@@ -72,6 +74,39 @@ TEST(LiveMenuTest, ChoicesReachTheHostFromSubmenusToo) {
     ASSERT_NE(meltdown->actionGroup(), nullptr);
     EXPECT_EQ(meltdown->actionGroup(), menu.action(Command::clearForcedState)->actionGroup());
     EXPECT_EQ(menu.action(Command::history)->actionGroup(), nullptr);
+}
+
+// A screen reader's or a switch's press on an item acts without closing anything: the menus stayed open
+// over the window the item opened.
+TEST(LiveMenuTest, AnItemPressedByItsAccessibleActionClosesTheOpenMenus) {
+    ASSERT_TRUE(qtTestAppReady());
+    LiveMenu menu;
+    std::vector<MenuRow> chosen;
+    menu.onTrigger = [&](const MenuRow& r) { chosen.push_back(r); };
+    menu.setRows(sample(true, false));
+    QMenu* debug = menu.action(Command::debugMenu)->menu();
+    ASSERT_NE(debug, nullptr);
+    menu.popup(QPoint(100, 100));
+    debug->popup(QPoint(300, 100));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible() && debug->isVisible());
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(debug);
+    ASSERT_NE(face, nullptr);
+    QAccessibleInterface* meltdown = nullptr;
+    for (int i = 0; i < face->childCount(); ++i) {
+        if (face->child(i)->text(QAccessible::Name) == QStringLiteral("Force Meltdown")) {
+            meltdown = face->child(i);
+        }
+    }
+    ASSERT_NE(meltdown, nullptr);
+    ASSERT_NE(meltdown->actionInterface(), nullptr);
+    meltdown->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 1U);
+    EXPECT_EQ(chosen[0].state, HeatState::meltdown);
+    EXPECT_FALSE(debug->isVisible());
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST(LiveMenuTest, AnAmpersandIsShownNotTakenAsAnAccessKey) {
