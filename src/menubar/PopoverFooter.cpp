@@ -6,6 +6,7 @@
 #include "model/Updater.h"
 #include "ui/CoalescedRefresh.h"
 #include "ui/Glyphs.h"
+#include "ui/MenuButton.h"
 #include "ui/Theme.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,7 @@ namespace {
 
 using Command = MenuRow::Command;
 
-QToolButton* symbolButton(QWidget* parent, const QString& label) {
-    auto* button = new QToolButton(parent);
+QToolButton* symbolButton(QToolButton* button, const QString& label) {
     button->setAutoRaise(true);
     button->setFixedSize(PopoverFooter::buttonSize, PopoverFooter::buttonSize);
     button->setIconSize(QSize(PopoverFooter::symbolSize, PopoverFooter::symbolSize));
@@ -71,15 +71,14 @@ PopoverFooter::PopoverFooter(AppModel& model, PopoverActions actions, bool shows
     row->addWidget(ownShare_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    settings_ = symbolButton(this, QStringLiteral("Settings…"));
+    settings_ = symbolButton(new QToolButton(this), QStringLiteral("Settings…"));
     connect(settings_, &QToolButton::clicked, this, [this] { PopoverActions::call(actions_.openSettings); });
     row->addWidget(settings_, 0, Qt::AlignVCenter);
 
     moreMenu_ = new LiveMenu(QString(), this);
     moreMenu_->onTrigger = [this](const MenuRow& chosen) { perform(chosen); };
     moreMenu_->offers = [this](const MenuRow& row) { return actions_.offers(row); };
-    more_ = symbolButton(this, QStringLiteral("More"));
-    more_->setPopupMode(QToolButton::InstantPopup);
+    more_ = symbolButton(new MenuButton(this), QStringLiteral("More"));
     more_->setMenu(moreMenu_);
     more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     row->addWidget(more_, 0, Qt::AlignVCenter);

@@ -88,6 +88,17 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     : model_(model), windows_(std::move(windows)), desktop_(std::move(desktop)),
       keys_(std::make_shared<MessageKeys>(model_)), spoken_(std::make_shared<SpokenMessages>()), animator_(std::move(desktop_.frameTimer)), popover_(std::make_unique<PopupPanel>(desktop_.popup)),
       bubble_(std::make_unique<PopupPanel>(PopupPanel::Kind::bubble)) {
+    // Before any view listens: a message its notification already said is marked said before a surface shows it.
+    connect(&model_.reminders(), &ReminderModel::activeChanged, this, [this] {
+        if (const std::optional<std::string> key = keys_->reminder(); key && model_.reminders().notified()) {
+            spoken_->markSaid(*key);
+        }
+    });
+    connect(&model_.rest(), &RestModel::restPhaseChanged, this, [this] {
+        if (model_.rest().restPhase() == RestPhase::prompting && model_.rest().promptNotified()) {
+            spoken_->markSaid(keys_->restPrompt());
+        }
+    });
     if (!desktop_.scheduler) {
         desktop_.scheduler = std::make_unique<QtScheduler>();
     }
@@ -340,9 +351,9 @@ void StatusItemController::showHeadsUp(const std::string& message, const PeaFace
         spoken_->markSaid(headsUpKey_);
         return;
     }
-    // Without bubbles the notification carries it, unless the open popover already shows it.
-    if (!showsBubbles() && !showsHeadsUpCard()) {
-        model_.notifyHeadsUp(message);
+    // Without bubbles the notification carries it, unless the open popover already shows it. With the
+    // switch off nothing went out: it stays unsaid until a window says it (the popover opening on it).
+    if (!showsBubbles() && !showsHeadsUpCard() && model_.notifyHeadsUp(message)) {
         spoken_->markSaid(headsUpKey_);
         return;
     }

@@ -625,10 +625,12 @@ void AppModel::announce(const std::string& text, const std::optional<PeaFace>& f
     });
 }
 
-void AppModel::notifyHeadsUp(const std::string& text) {
-    if (settings_.notificationsEnabled() && services_->identity.hasIdentifier()) {
-        notifier_.send(headsUpNotificationId, text);
+bool AppModel::notifyHeadsUp(const std::string& text) {
+    if (!settings_.notificationsEnabled() || !services_->identity.hasIdentifier()) {
+        return false;
     }
+    notifier_.send(headsUpNotificationId, text);
+    return true;
 }
 
 void AppModel::showTestHeadsUp() {

@@ -45,12 +45,14 @@ void ReminderModel::showNext() {
     }
     Reminder next = std::move(queue_.front());
     queue_.erase(queue_.begin());
+    // Sent at once, whatever shows it besides; taken down when it is done or snoozed. Sent before it is
+    // published, so that whatever shows it knows the notification said it.
+    notified_ = settings_.notificationsEnabled() && services_.canNotify;
+    if (notified_) {
+        notifier_.send(notificationId(next), std::string(Copy::reminderPrefix) + next.text);
+    }
     publish(active_, std::move(next), &ReminderModel::activeChanged);
     services_.log("REMINDER: " + active_->text);
-    // Sent at once, whatever shows it besides; taken down when it is done or snoozed.
-    if (settings_.notificationsEnabled() && services_.canNotify) {
-        notifier_.send(notificationId(*active_), std::string(Copy::reminderPrefix) + active_->text);
-    }
     if (onReminder) {
         onReminder();
     }
@@ -72,6 +74,7 @@ void ReminderModel::complete() {
     if (active_ && services_.canNotify) {
         notifier_.remove(notificationId(*active_));
     }
+    notified_ = false;
     publish(active_, std::nullopt, &ReminderModel::activeChanged);
     if (onReminder) {
         onReminder();

@@ -51,6 +51,8 @@ public:
 
     const std::optional<Reminder>& active() const { return active_; }
     const std::vector<Reminder>& queue() const { return queue_; }
+    // Whether the shown reminder went out as a notification, which says it to the person.
+    bool notified() const { return notified_; }
 
     // The status item's: the shown reminder changed. Called only when set.
     std::function<void()> onReminder;
@@ -67,6 +69,7 @@ private:
     ReminderScheduler scheduler_;
     std::optional<Reminder> active_;
     std::vector<Reminder> queue_;
+    bool notified_ = false;
 };
 
 } // namespace halvrick

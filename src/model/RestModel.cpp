@@ -148,8 +148,11 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
     if (phase == restPhase_) {
         return;
     }
-    if (restPhase_ == RestPhase::prompting && services_.canNotify) {
-        notifier_.remove(restPromptId);
+    if (restPhase_ == RestPhase::prompting) {
+        promptNotified_ = false;
+        if (services_.canNotify) {
+            notifier_.remove(restPromptId);
+        }
     }
     publish(restPhase_, phase, &RestModel::restPhaseChanged);
     if (onRestPhaseChange) {
@@ -192,6 +195,7 @@ void RestModel::sendRestPrompt() {
     if (settings_.notificationsEnabled() && services_.canNotify) {
         notifier_.send(restPromptId,
                        Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
+        promptNotified_ = true;
     }
 }
 

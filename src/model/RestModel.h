@@ -115,6 +115,8 @@ public:
     void repostRestPrompt();
 
     RestPhase restPhase() const { return restPhase_; }
+    // Whether the rest prompt on show went out as a notification, which says it to the person.
+    bool promptNotified() const { return promptNotified_; }
     std::optional<double> restRemaining() const { return restRemaining_; }
     const std::optional<CoolDownState>& coolDown() const { return coolDown_; }
     // The worked stretch before a break is asked for, in seconds.
@@ -149,6 +151,7 @@ private:
     Hub hub_;
     std::shared_ptr<PresenceTracker> presence_;
     RestPhase restPhase_ = RestPhase::idle;
+    bool promptNotified_ = false;
     std::optional<double> restRemaining_;
     std::optional<CoolDownState> coolDown_;
     // The running cool-down's ticking task, and when it started on the monotonic clock.

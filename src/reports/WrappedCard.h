@@ -50,7 +50,8 @@ struct Layout {
 };
 
 Layout layout(const WrappedSummary& summary);
-// What the card says, for a screen reader: the headline, and the card's other texts one a line.
+// What the card says, for a screen reader: the headline, and the card's other texts one a line, each
+// line said as a sentence so that a reader pauses between them.
 QString spokenName(const WrappedSummary& summary);
 QString spokenDescription(const WrappedCardData& data);
 void paint(QPainter& painter, QSizeF size, const WrappedCardData& data);

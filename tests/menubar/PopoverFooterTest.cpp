@@ -4,8 +4,10 @@
 #include "MenuTestSupport.h"
 #include "menubar/PopupPanel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 #include <memory>
@@ -148,6 +150,34 @@ TEST_F(PopoverFooterTest, ButtonsAndItemsReachTheirActions) {
     footer->moreMenu().action(Command::pretendSamplerBroken)->trigger();
     EXPECT_TRUE(model->samplingFailed());
     EXPECT_TRUE(footer->moreMenu().action(Command::pretendSamplerBroken)->isChecked());
+}
+
+// Switch access and voice control open "More" through its accessible actions, and its items are then
+// theirs to choose.
+TEST_F(PopoverFooterTest, MoreOpensByItsAccessibleActions) {
+    makeFooter(false);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&footer->moreButton());
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    LiveMenu& menu = footer->moreMenu();
+    int shown = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+        QTimer::singleShot(0, &menu, [&] {
+            shown += menu.isVisible() ? 1 : 0;
+            menu.action(Command::vitals)->trigger();
+            menu.close();
+        });
+    });
+    for (const QString& action :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        opened.clear();
+        const int before = shown;
+        face->actionInterface()->doAction(action);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, before + 1);
+        EXPECT_EQ(opened, (std::map<std::string, int>{{"vitals", 1}}));
+    }
 }
 
 TEST_F(PopoverFooterTest, RendersInThePopoversWidth) {

@@ -391,6 +391,102 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
     }
 }
 
+// A notification is read out by the desktop: a reminder or a rest prompt that went out as one is not
+// said again by the bubble or the popover's card that shows it. With the switch off the surface says it,
+// once.
+TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
+    for (const bool popoverOpen : {false, true}) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(popoverOpen ? "popover open" : "popover closed") +
+                         (on ? ", switch on" : ", switch off"));
+            controller.reset();
+            model.reset();
+            settings = std::make_unique<SettingsStore>(*world.defaults);
+            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            notifier.sent.clear();
+            makeController();
+            settings->setNotificationsEnabled(on);
+            if (popoverOpen) {
+                openPopoverPointerElsewhere();
+            }
+            const auto heard = [&](const std::string& words) {
+                const std::deque<QString>& log = controller->spokenMessages().log();
+                return std::count_if(log.begin(), log.end(), [&](const QString& line) {
+                    return line.contains(QString::fromStdString(words));
+                });
+            };
+            const std::ptrdiff_t expected = on ? 0 : 1;
+
+            world.advance(1);
+            model->ingestLoad(5, world.now);
+            model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(notifier.sent.size(), on ? 1U : 0U);
+            EXPECT_EQ(controller->bubbleContent(),
+                      popoverOpen ? BubbleContent::none : BubbleContent::restPrompt);
+            const std::string prompt =
+                Copy::restPrompt(model->rest().coach().config().restInterval, settings->personality());
+            if (!popoverOpen) {
+                EXPECT_EQ(heard(prompt), expected);
+            }
+            EXPECT_LE(heard(prompt), expected);
+            model->rest().handleRestEvents(model->rest().coach().snooze(), true);
+            QCoreApplication::processEvents();
+
+            reminderDue();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(controller->bubbleContent(),
+                      popoverOpen ? BubbleContent::none : BubbleContent::reminder);
+            EXPECT_EQ(heard("You asked me to remind you: Stretch"), expected);
+            // Moving to the popover's card and back says nothing more.
+            controller->closePopover();
+            wait(1s);
+            openPopoverPointerElsewhere();
+            ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::reminder);
+            controller->closePopover();
+            EXPECT_EQ(heard("You asked me to remind you: Stretch"), expected);
+            wait(1s);
+        }
+    }
+}
+
+// Where no bubble can show a heads-up and no notification went out, nothing said it: the popover opening
+// on it says it, once. One that went out as a notification is not said again there.
+TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        controller.reset();
+        model.reset();
+        settings = std::make_unique<SettingsStore>(*world.defaults);
+        model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+        notifier.sent.clear();
+        bubbles = false;
+        makeController();
+        settings->setNotificationsEnabled(on);
+        const std::deque<QString>& log = controller->spokenMessages().log();
+
+        model->showTestHeadsUp();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(model->headsUpMessage());
+        const QString message = QString::fromStdString(*model->headsUpMessage());
+        EXPECT_EQ(notifier.sent.size(), on ? 1U : 0U);
+        EXPECT_TRUE(log.empty()) << "no window of ours is on show to say it";
+
+        wait(1s);
+        click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::headsUp);
+        EXPECT_EQ(std::count(log.begin(), log.end(), message), on ? 0 : 1) << "said as it opens on it";
+        controller->closePopover();
+        wait(1s);
+        click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::count(log.begin(), log.end(), message), on ? 0 : 1) << "said once";
+        controller->closePopover();
+        wait(1s);
+    }
+}
+
 // Quitting closes the trayless window: the prompt it showed is not sent again on the way out.
 TEST_F(StatusItemBubbleTest, QuittingWithThePromptOnTheTraylessWindowSendsNothing) {
     withTray = false;

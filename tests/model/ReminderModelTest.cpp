@@ -81,6 +81,25 @@ TEST_F(ReminderModelTest, OneAtATimeInTheOrderTheyCameDueEachNotifiedWhileShown)
     EXPECT_EQ(calls, 4);
 }
 
+// Whatever shows a reminder learns, as it is published, whether its notification already said it; with
+// the switch off none went out.
+TEST_F(ReminderModelTest, AShownReminderTellsWhetherItsNotificationWentOut) {
+    std::vector<std::pair<std::size_t, bool>> published;
+    QObject::connect(&model, &ReminderModel::activeChanged,
+                     [&] { published.emplace_back(notifier.sent.size(), model.notified()); });
+    due();
+    model.complete();
+    settings.setNotificationsEnabled(false);
+    model.complete();
+    EXPECT_THAT(published, ElementsAre(Pair(1, true), Pair(1, false), Pair(2, true), Pair(2, false)))
+        << "the notification is out before the reminder is published";
+    now += 24 * 3600;
+    model.queueDue(now, true, false);
+    ASSERT_TRUE(model.active());
+    EXPECT_FALSE(model.notified());
+    EXPECT_EQ(notifier.sent.size(), 2u);
+}
+
 TEST_F(ReminderModelTest, AReminderEditedWhileShownOrWaitingIsTakenBack) {
     due();
     ASSERT_EQ(shown(), "Call the bank");

@@ -104,18 +104,26 @@ TEST_F(RestModelTest, TheAnswersToAPromptReachTheCoachAndTakeItsNotificationDown
     EXPECT_EQ(model->restPhase(), RestPhase::prompting);
     ASSERT_EQ(notifier.sent.size(), 1u);
     EXPECT_EQ(notifier.sent.front().first, "rest-prompt");
+    EXPECT_TRUE(model->promptNotified());
     model->repostRestPrompt();
     EXPECT_EQ(notifier.sent.size(), 2u);
 
     model->snooze();
     EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
+    EXPECT_FALSE(model->promptNotified());
     EXPECT_THAT(said, ElementsAre(Copy::restSnoozed(Personality::mild)));
     EXPECT_THAT(faces, ElementsAre(FaceState::snoozed));
     EXPECT_THAT(phases, ElementsAre(RestPhase::prompting, RestPhase::snoozed));
     // Only a prompt on show comes back.
     model->repostRestPrompt();
     EXPECT_EQ(notifier.sent.size(), 2u);
+
+    settings.setNotificationsEnabled(false);
+    model->promptNow();
+    ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+    EXPECT_EQ(notifier.sent.size(), 2u);
+    EXPECT_FALSE(model->promptNotified()) << "nothing went out to say it";
 }
 
 TEST_F(RestModelTest, EndingABreakWorksOnlyDuringOneAndSaysNothing) {

@@ -157,8 +157,8 @@ TEST_F(WrappedWindowTest, TheWindowAndTheCardAreReadable) {
     ASSERT_NE(card, nullptr);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
     const WrappedSummary& summary = card->data().summary;
-    EXPECT_EQ(face->text(QAccessible::Name),
-              WrappedCard::title(summary) + QLatin1Char(' ') + WrappedCard::subtitle(summary));
+    EXPECT_EQ(face->text(QAccessible::Name), WrappedCard::title(summary) + QLatin1Char(' ') +
+                                                 WrappedCard::subtitle(summary) + QLatin1Char('.'));
     const QString description = face->text(QAccessible::Description);
     ASSERT_FALSE(summary.culprits.empty());
     for (const WrappedSummary::Culprit& culprit : summary.culprits) {
@@ -186,15 +186,15 @@ TEST(WrappedCardTest, TheCardIsSpokenWithTheBreaksItShows) {
     stretched.longestStretchSeconds = 182 * 60;
     const std::vector<Case> cases{
         {"Empty", week(0, 0), "Cool all week. I barely broke a sweat. Love this for us.",
-         "None. Breaks needed this week", "0 min. Longest stretch without a break"},
-        {"AMinuteOfSweat", week(60, 0, {}, 3, 0), "1 min spent sweating or melting this week",
-         "0 of 3. Breaks taken, of the ones I asked for", "0 min. Longest stretch without a break"},
-        {"Meltdown", week(0, 60, {}, 3, 5),
-         "1 min spent sweating or melting this week, 1 min of it in full meltdown",
-         "5. Breaks taken, more than I asked for", "0 min. Longest stretch without a break"},
+         "None. Breaks needed this week.", "0 min. Longest stretch without a break."},
+        {"AMinuteOfSweat", week(60, 0, {}, 3, 0), "1 min spent sweating or melting this week.",
+         "0 of 3. Breaks taken, of the ones I asked for.", "0 min. Longest stretch without a break."},
+        {"Meltdown", week(0, 60, {{"node", "node", 3600}}, 3, 5),
+         "1 min spent sweating or melting this week, 1 min of it in full meltdown.",
+         "5. Breaks taken, more than I asked for.", "0 min. Longest stretch without a break."},
         {"LongStretch", WrappedSummary(stretched, berlin().date(2026, 3, 9, 18), berlin()),
-         "Cool all week. I barely broke a sweat. Love this for us.", "None. Breaks needed this week",
-         "3 h 2 min. Longest stretch without a break"},
+         "Cool all week. I barely broke a sweat. Love this for us.", "None. Breaks needed this week.",
+         "3 h 2 min. Longest stretch without a break."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +203,16 @@ TEST(WrappedCardTest, TheCardIsSpokenWithTheBreaksItShows) {
             WrappedCard::spokenDescription(WrappedCardData::of(c.summary, berlin(), {})).split(u'\n');
         EXPECT_TRUE(lines.contains(QString::fromUtf8(c.breaksTile))) << lines.join(u'|').toStdString();
         EXPECT_TRUE(lines.contains(QString::fromUtf8(c.stretchTile))) << lines.join(u'|').toStdString();
+        // Each line ends as a sentence, so that none runs on into the next.
+        for (const QString& line : lines) {
+            EXPECT_TRUE(line.endsWith(u'.') || line.endsWith(u'!') || line.endsWith(u'?'))
+                << line.toStdString();
+        }
+        EXPECT_TRUE(lines.contains(QStringLiteral("Who made me sweat.")))
+            << "the heading said in words, not capitals";
+        for (const WrappedSummary::Culprit& culprit : c.summary.culprits) {
+            EXPECT_TRUE(lines.contains(WrappedCard::culpritLine(culprit) + u'.')) << "a name keeps its case";
+        }
     }
 }
 } // namespace

@@ -1,0 +1,89 @@
+#include "ui/MenuButton.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace halvrick {
+
+namespace {
+
+// Qt's own interface for a tool button offers no press on an instant popup and shows no menu for its
+// show-menu action, though it reports success.
+class MenuButtonInterface final : public QAccessibleWidget {
+public:
+    explicit MenuButtonInterface(MenuButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.pressed = button().isDown();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() || action == showMenuAction()) {
+            button().openMenuLater();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    MenuButton& button() const { return *static_cast<MenuButton*>(widget()); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(MenuButton::staticMetaObject.className())) {
+        return new MenuButtonInterface(static_cast<MenuButton*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MenuButton::MenuButton(QWidget* parent) : QToolButton(parent) {
+    static const bool readable = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)readable;
+    setPopupMode(QToolButton::InstantPopup);
+}
+
+void MenuButton::openMenuLater() {
+    if (!isEnabled() || !menu()) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isEnabled() && menu() && !menu()->isVisible()) {
+                showMenu();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void MenuButton::keyPressEvent(QKeyEvent* event) {
+    // Space opens it as a press does; Return and Down are what a menu button answers to besides.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (menu() && !event->isAutoRepeat()) {
+            event->accept();
+            showMenu();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+} // namespace halvrick

@@ -1,0 +1,145 @@
+#include "ui/MenuButton.h"
+
+#include "QtTestApp.h"
+
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace halvrick {
+namespace {
+
+// What came of one way of opening the menu: how often it opened, whether it had the keyboard, and
+// where the focus went once Escape closed it.
+struct Opened {
+    int times = 0;
+    bool hadKeyboard = false;
+    bool escapeClosed = false;
+    bool focusBack = false;
+};
+
+// The button, with a field before it, in an active window; the button has the focus and a menu of two
+// items.
+class MenuButtonTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(qtTestAppReady());
+        window = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(window.get());
+        row->addWidget(new QLineEdit(window.get()));
+        button = new MenuButton(window.get());
+        button->setAccessibleName(QStringLiteral("More"));
+        row->addWidget(button);
+        menu = new QMenu(button);
+        menu->addAction(QStringLiteral("Roast card…"));
+        menu->addAction(QStringLiteral("Vitals…"));
+        button->setMenu(menu);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        button->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+    }
+
+    // Does `how`, then lets the queued work run; each time the menu shows it is looked at and closed with
+    // Escape (or, failing that, closed outright, so that a fault fails the test instead of hanging it).
+    Opened open(const std::function<void()>& how) {
+        Opened opened;
+        const QMetaObject::Connection watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+            ++opened.times;
+            QTimer::singleShot(0, menu, [&] {
+                opened.hadKeyboard = menu->isVisible() && QApplication::activePopupWidget() == menu;
+                QTest::keyClick(menu, Qt::Key_Escape);
+                opened.escapeClosed = !menu->isVisible();
+                menu->close();
+            });
+        });
+        how();
+        QCoreApplication::processEvents();
+        QObject::disconnect(watch);
+        // The offscreen platform leaves the closed menu active, where a desktop gives the window back.
+        QApplication::setActiveWindow(window.get());
+        opened.focusBack = window->focusWidget() == button && QApplication::focusWidget() == button;
+        return opened;
+    }
+
+    QAccessibleActionInterface& actions() const {
+        return *QAccessible::queryAccessibleInterface(button)->actionInterface();
+    }
+
+    std::unique_ptr<QWidget> window;
+    MenuButton* button = nullptr;
+    QMenu* menu = nullptr;
+};
+
+TEST_F(MenuButtonTest, ReadsAsAMenuButtonThatSwitchAccessCanPress) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("More"));
+    EXPECT_TRUE(face->state().hasPopup);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    const QStringList names = actions().actionNames();
+    EXPECT_TRUE(names.contains(QAccessibleActionInterface::pressAction())) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QAccessibleActionInterface::showMenuAction()))
+        << names.join(u',').toStdString();
+}
+
+// Every way in opens the menu once, with the keyboard in it; Escape closes it and the focus is back on
+// the button.
+TEST_F(MenuButtonTest, EveryWayInOpensTheMenuOnce) {
+    const auto key = [this](Qt::Key key) { return [this, key] { QTest::keyClick(button, key); }; };
+    const auto action = [this](const QString& name) { return [this, name] { actions().doAction(name); }; };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"click", [this] { button->click(); }},
+        {"Space", key(Qt::Key_Space)},
+        {"Return", key(Qt::Key_Return)},
+        {"Enter", key(Qt::Key_Enter)},
+        {"Down", key(Qt::Key_Down)},
+        {"accessible press", action(QAccessibleActionInterface::pressAction())},
+        {"accessible show menu", action(QAccessibleActionInterface::showMenuAction())},
+    };
+    for (const auto& [name, how] : ways) {
+        SCOPED_TRACE(name);
+        const Opened opened = open(how);
+        EXPECT_EQ(opened.times, 1);
+        EXPECT_TRUE(opened.hadKeyboard);
+        EXPECT_TRUE(opened.escapeClosed);
+        EXPECT_TRUE(opened.focusBack);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(button->isDown());
+    }
+}
+
+// An accessibility request is answered before the menu runs its own event loop, and a disabled button
+// opens nothing.
+TEST_F(MenuButtonTest, AnActionReturnsBeforeTheMenuOpensAndADisabledButtonOpensNothing) {
+    int shown = 0;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        ++shown;
+        QTimer::singleShot(0, menu, [this] { menu->close(); });
+    });
+    actions().doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_EQ(shown, 0) << "the request returned at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+
+    button->setEnabled(false);
+    for (const QString& name :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}) {
+        actions().doAction(name);
+    }
+    QTest::keyClick(button, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+} // namespace halvrick
