@@ -64,20 +64,10 @@ std::optional<QString> onFreeName(const QString& base, const std::function<bool(
     return std::nullopt;
 }
 
-// The copies of one kind kept beside `path`, "<name>.<kind>-…", as `path` followed by their suffix; a
-// folder is no copy the file kept (a link to one is).
-QStringList copiesOf(const QString& path, QLatin1String kind) {
-    const QFileInfo file(path);
-    const QString prefix = file.fileName() + "." + kind + "-";
-    QStringList copies;
-    const QFileInfoList entries = file.dir().entryInfoList(
-        {prefix + "*"}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName().startsWith(prefix) && (entry.isSymLink() || !entry.isDir())) {
-            copies.append(path + entry.fileName().mid(file.fileName().size()));
-        }
-    }
-    return copies;
+// A folder by the note's name is none: it could never be removed as a note is.
+bool isResetNoted(const QString& note) {
+    const QFileInfo info(note);
+    return info.isSymLink() || (info.exists() && !info.isDir());
 }
 
 // Removes the name itself: a link goes, never what it points to. Why it stays, when it does.
@@ -88,17 +78,64 @@ std::optional<QString> removeName(const QString& path) {
     return QString::fromStdString(std::error_code(errno, std::generic_category()).message());
 }
 
-// Year, month, day and counter of a name keepCopy gave after "<name>.<kind>-"; nothing for another.
-std::optional<std::array<qlonglong, 4>> copyOrder(QStringView suffix) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,9})-(\\d{1,2})-(\\d{1,2})(?:-(\\d{1,9}))?$"));
-    const QRegularExpressionMatch match = pattern.match(suffix);
+// A copy a ledger kept beside itself, by the name keepCopy or moveAside gave it: "<name>.<kind>-<day key>",
+// then "-<counter>" from 2 on when that name was taken.
+struct CopyName {
+    QString kind;
+    // Year, month, day and counter, to order copies by.
+    std::array<qlonglong, 4> order;
+};
+
+// What `fileName` is beside the ledger named `ledgerName`; nothing for a name the ledger never gives, so
+// that the bound and Reset never touch a file of the user's that only starts alike.
+std::optional<CopyName> copyName(QStringView ledgerName, QStringView fileName) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\.(pruned|original|unreadable)-(\\d{4,9})-(\\d\\d)-(\\d\\d)(?:-([2-9]|[1-9]\\d{1,8}))?$"));
+    if (!fileName.startsWith(ledgerName)) {
+        return std::nullopt;
+    }
+    const QRegularExpressionMatch match = pattern.match(fileName.mid(ledgerName.size()));
     if (!match.hasMatch()) {
         return std::nullopt;
     }
-    return std::array<qlonglong, 4>{match.captured(1).toLongLong(), match.captured(2).toLongLong(),
-                                    match.captured(3).toLongLong(),
-                                    match.hasCaptured(4) ? match.captured(4).toLongLong() : 1};
+    return CopyName{match.captured(1),
+                    {match.captured(2).toLongLong(), match.captured(3).toLongLong(),
+                     match.captured(4).toLongLong(),
+                     match.hasCaptured(5) ? match.captured(5).toLongLong() : 1}};
+}
+
+bool isPrunedCopy(QStringView ledgerName, QStringView fileName) {
+    const auto name = copyName(ledgerName, fileName);
+    return name && name->kind == QLatin1String("pruned");
+}
+
+// Whether Reset removes `fileName` beside the ledger named `ledgerName`: one of its copies, or what a write
+// of the ledger or of a copy that was cut short left (a temporary younger than the start-up sweep's age
+// may still hold the old days).
+bool isResetName(QStringView ledgerName, QStringView fileName) {
+    const std::string name = fileName.toUtf8().toStdString();
+    if (const auto target = SafeFile::temporaryTarget(name)) {
+        const QString written = QString::fromUtf8(target->data(), qsizetype(target->size()));
+        return written == ledgerName || copyName(ledgerName, written);
+    }
+    return copyName(ledgerName, fileName).has_value();
+}
+
+// The entries beside `path` whose names `matches` takes, as paths, in name order; a folder is none (a
+// link to one is).
+QStringList entriesBeside(const QString& path, const std::function<bool(QStringView, QStringView)>& matches) {
+    const QFileInfo file(path);
+    const QString ledgerName = file.fileName();
+    QStringList entries;
+    const QFileInfoList infos = file.dir().entryInfoList(
+        {ledgerName + ".*"}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDir::Name);
+    for (const QFileInfo& entry : infos) {
+        if ((entry.isSymLink() || !entry.isDir()) && matches(ledgerName, entry.fileName())) {
+            entries.append(path + entry.fileName().mid(ledgerName.size()));
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -135,6 +172,16 @@ bool LedgerFile::isRetryDue(MonotonicTime lastFailure, int failures, MonotonicTi
 
 LedgerFile::LoadResult LedgerFile::load(const std::function<void(const json::Json&)>& decode,
                                         const std::string& dayKey) {
+    if (isResetNoted(resetNotePath())) {
+        // Finished before a file moved aside below becomes one more copy, which would be new history.
+        resetNoted_ = true;
+        pendingDrop_ = true;
+        if (QString failure; !finishReset(failure)) {
+            qCWarning(modelLog).noquote() << "Resetting" << ModelLog::escaped(path_) << failure;
+        }
+    } else {
+        boundPrunedCopies(std::nullopt);
+    }
     const SafeFile::ReadResult file = SafeFile::read(path_);
     if (file.status == SafeFile::ReadResult::Status::missing) {
         return LoadResult::missing;
@@ -212,19 +259,17 @@ bool LedgerFile::writePruned() {
     return true;
 }
 
-void LedgerFile::boundPrunedCopies(const QString& kept) {
-    const auto prefixLength = path_.size() + qsizetype(sizeof ".pruned-" - 1);
+void LedgerFile::boundPrunedCopies(const std::optional<QString>& kept) {
+    const QString ledgerName = QFileInfo(path_).fileName();
+    const qsizetype folderLength = path_.size() - ledgerName.size();
     std::vector<std::pair<std::array<qlonglong, 4>, QString>> others;
-    for (const QString& copy : copiesOf(path_, QLatin1String("pruned"))) {
-        if (copy == kept) {
-            continue;
-        }
-        if (const auto order = copyOrder(QStringView(copy).mid(prefixLength))) {
-            others.emplace_back(*order, copy);
+    for (const QString& copy : entriesBeside(path_, isPrunedCopy)) {
+        if (copy != kept) {
+            others.emplace_back(copyName(ledgerName, QStringView(copy).mid(folderLength))->order, copy);
         }
     }
     std::sort(others.begin(), others.end());
-    const std::size_t keep = Config::keptPrunedCopies - 1;
+    const std::size_t keep = Config::keptPrunedCopies - (kept ? 1 : 0);
     for (std::size_t index = 0; index + keep < others.size(); ++index) {
         const QString& copy = others[index].second;
         if (const auto reason = removeName(copy)) {
@@ -244,13 +289,22 @@ void LedgerFile::dropCopies() {
     pendingDrop_ = true;
 }
 
-bool LedgerFile::removeDroppedCopies(QString& failure) {
+QString LedgerFile::resetNotePath() const {
+    return path_ + ".reset-unfinished";
+}
+
+bool LedgerFile::finishReset(QString& failure) {
     if (pendingDrop_) {
-        for (const char* kind : {"pruned", "original", "unreadable"}) {
-            undroppedCopies_.append(copiesOf(path_, QLatin1String(kind)));
-        }
+        undroppedCopies_.append(entriesBeside(path_, isResetName));
         undroppedCopies_.removeDuplicates();
         pendingDrop_ = false;
+    }
+    const QString note = resetNotePath();
+    // Noted on disk before the first name goes, so that a reset that a copy outlasts or that a killed
+    // process cuts short finishes at the next load. A note the disk refuses stops nothing that can go now;
+    // it is tried again while something stays.
+    if (!undroppedCopies_.isEmpty() && !resetNoted_) {
+        resetNoted_ = SafeFile::write(note, {});
     }
     QStringList stayed;
     QStringList reasons;
@@ -266,7 +320,14 @@ bool LedgerFile::removeDroppedCopies(QString& failure) {
     if (setAsidePath_ && !stayed.contains(*setAsidePath_)) {
         setAsidePath_.reset();
     }
-    if (stayed.isEmpty()) {
+    if (stayed.isEmpty() && resetNoted_) {
+        if (const auto reason = removeName(note)) {
+            reasons.append(ModelLog::escaped(note) + " (" + *reason + ")");
+        } else {
+            resetNoted_ = false;
+        }
+    }
+    if (reasons.isEmpty()) {
         return true;
     }
     failure = "left what Reset removes in place: " + reasons.join(", ");
@@ -297,7 +358,8 @@ bool LedgerFile::write(const QByteArray& bytes) {
     // Moved aside first: a file that was unreadable when a reset came is one of its copies.
     const bool movedAside = !pendingAside_ || moveAside();
     QString notRemoved;
-    const bool removed = (!pendingDrop_ && undroppedCopies_.isEmpty()) || removeDroppedCopies(notRemoved);
+    const bool removed =
+        (!pendingDrop_ && undroppedCopies_.isEmpty() && !resetNoted_) || finishReset(notRemoved);
     if (!movedAside) {
         failure = QStringLiteral("refused: the unreadable file there could not be moved aside");
     } else if (pendingOriginal_ && !writeOriginal()) {

@@ -52,7 +52,9 @@ public:
     // Where an unreadable file was moved to.
     const std::optional<QString>& setAsidePath() const { return setAsidePath_; }
 
-    // Reads the file and hands its JSON to `decode`, which throws when the document is not a valid
+    // First finishes a reset that did not finish before the program ended (dropCopies), else removes the
+    // oldest copies kept before prunes beyond the newest Config::keptPrunedCopies.
+    // Then reads the file and hands its JSON to `decode`, which throws when the document is not a valid
     // ledger. A file that exists but cannot be read, parsed or decoded is moved to
     // "<name>.unreadable-<dayKey>" (a counter follows when that name is taken); until that move has
     // succeeded every write is refused.
@@ -72,8 +74,10 @@ public:
     void keepPruned(const std::string& dayKey);
 
     // Reset: no copy still to be written is made, and the next write removes every copy this file kept
-    // beside it ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…"; a folder moved aside
-    // stays). That write fails while one of them stays, and each later write tries it again.
+    // beside it ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…", by the exact names given
+    // them; a folder moved aside stays) and the temporary files that writes of the file or of a copy left.
+    // That write fails while one of them stays, and each later write tries it again. While some stay, the
+    // note "<name>.reset-unfinished" beside the file says so, and the next load finishes the reset.
     void dropCopies();
 
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
@@ -88,9 +92,10 @@ private:
     bool writeOriginal();
     bool writePruned();
     // Removes the oldest copies kept before prunes beyond Config::keptPrunedCopies, never `kept`.
-    void boundPrunedCopies(const QString& kept);
-    // Removes the copies a reset asked to drop; the ones that stay are described in `failure`.
-    bool removeDroppedCopies(QString& failure);
+    void boundPrunedCopies(const std::optional<QString>& kept);
+    QString resetNotePath() const;
+    // Removes what a reset asked to drop, then its note; what stays is described in `failure`.
+    bool finishReset(QString& failure);
     // Copies the file as it is now to "<name>.<kind>-<pending>" on a free name, then clears `pending`;
     // true when there was nothing to copy.
     bool keepCopy(const char* kind, std::optional<std::string>& pending, std::optional<QString>& kept);
@@ -104,9 +109,11 @@ private:
     std::optional<QString> originalPath_;
     // The day key of a copy before a prune that is still to be written.
     std::optional<std::string> pendingPruned_;
-    // A reset's copies are still to be listed and removed; then the ones that could not be removed yet.
+    // A reset's copies are still to be listed and removed; then the ones that could not be removed yet;
+    // and whether the reset's note is on disk.
     bool pendingDrop_ = false;
     QStringList undroppedCopies_;
+    bool resetNoted_ = false;
     // The last write failed; it was logged.
     bool failing_ = false;
 };

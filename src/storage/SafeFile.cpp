@@ -102,6 +102,13 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
+std::optional<std::string_view> temporaryTarget(std::string_view name) {
+    if (!isTemporaryName(name)) {
+        return std::nullopt;
+    }
+    return name.substr(0, name.size() - temporaryMark.size() - temporaryDigits);
+}
+
 ReadResult read(const QString& path, std::int64_t limit) {
     const QByteArray name = QFile::encodeName(path);
     ReadResult result;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 namespace halvrick {
 
@@ -37,6 +38,9 @@ ReadResult read(const QString& path, std::int64_t limit = defaultReadLimit);
 // the file on disk is then as it was. The folder must exist. A new file gets the usual permissions; a
 // replaced one keeps its own.
 bool write(const QString& path, const QByteArray& bytes);
+
+// The name of the file whose write would leave `name` as its temporary file; nothing for any other name.
+std::optional<std::string_view> temporaryTarget(std::string_view name);
 
 // A temporary file younger than this may belong to a write still under way, in this process or another.
 inline constexpr std::chrono::seconds sweepAge{60};

@@ -47,12 +47,14 @@ std::optional<QString> folder(const QString& runtimeFolder, const QString& cache
 }
 
 std::optional<QString> folder() {
-    // Qt's runtime location falls back to a folder under /tmp of its own when XDG_RUNTIME_DIR is unset;
-    // only the real one is taken.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // The variable as it is, never Qt's runtime location: that passes over a folder named through this
+    // process's handle (XdgPaths::settleEnvironment) for one of its own under /tmp, left behind at quit.
+    // Bytes a QString cannot keep, or a relative name, name no folder here.
+    const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = QFile::decodeName(given);
+    const bool kept = given.startsWith('/') && QFile::encodeName(runtime) == given;
     // Under a home that could not be reached Qt names a look-alike folder; no cache is made there.
-    return folder(runtime.isEmpty() ? QString()
-                                    : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+    return folder(kept ? runtime : QString(),
                   XdgPaths::cacheHome() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                                         : QString());
 }

@@ -11,7 +11,8 @@ namespace halvrick {
 namespace CardFiles {
 
 // The folder, made (mode 0700) when missing; nothing when neither place is usable. A place that exists
-// but is a link, is not a folder or belongs to another user is passed over.
+// but is a link, is not a folder or belongs to another user is passed over. The runtime folder is the
+// one XDG_RUNTIME_DIR names, by the name XdgPaths::settleEnvironment gave it where its bytes are no UTF-8.
 std::optional<QString> folder();
 // The same choice between two given places (tests use fixture folders); an empty place is skipped.
 std::optional<QString> folder(const QString& runtimeFolder, const QString& cacheFolder);

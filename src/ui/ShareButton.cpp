@@ -43,7 +43,9 @@ QMimeData* ShareButton::clipboardData(const QString& path) {
         data->setData(QStringLiteral("image/png"), bytes);
         data->setImageData(QImage::fromData(bytes, "PNG"));
     }
-    data->setUrls({QUrl::fromLocalFile(path)});
+    // Named as the folder was given: a name through this process's handle on it ends with the process.
+    data->setData(QStringLiteral("text/uri-list"),
+                  ProgramStarter::givenUrl(QUrl::fromLocalFile(path)) + QByteArrayLiteral("\r\n"));
     return data;
 }
 

@@ -41,7 +41,8 @@ public:
     // The menu of the last click that made a file; none before.
     QMenu* menu() const { return menu_; }
 
-    // What "Copy Image" puts on the clipboard: the picture, its PNG bytes and the file's address.
+    // What "Copy Image" puts on the clipboard: the picture, its PNG bytes and the file's address, by the
+    // bytes its folder was given (ProgramStarter::givenUrl).
     static QMimeData* clipboardData(const QString& path);
 
 private:

@@ -292,6 +292,84 @@ TEST(LedgerFileTest, CopiesBeforePrunesBeyondTheBoundGoOldestFirst) {
     EXPECT_EQ(readBytes(path + ".pruned-2020-01-01"), "{\"n\":2}");
 }
 
+// A folder that kept copies before the bound held keeps only the newest three once a ledger loads, missing
+// or not; names the ledger never gives stay, however alike.
+TEST(LedgerFileTest, OldCopiesBeforePrunesAreBoundedAtLoad) {
+    static_assert(Config::keptPrunedCopies == 3, "the case is written for three copies");
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/ledger.json";
+    for (const char* day : {"2025-01-01", "2025-06-30", "2025-06-30-2", "2025-06-30-10", "2025-11-02",
+                            "12026-01-01", "2024-12-31"}) {
+        writeBytes(path + ".pruned-" + day, day);
+    }
+    const QStringList foreign{"ledger.json.pruned-2026-01-01.bak", "ledger.json.pruned-notes.txt",
+                              "ledger.json.pruned-2026-1-1", "ledger.json.pruned-2026-01-01-1",
+                              "ledger.json.pruned-2026-01-01-02"};
+    for (const QString& name : foreign) {
+        writeBytes(tmp.path() + "/" + name, "not a copy");
+    }
+    ASSERT_TRUE(QDir().mkpath(path + ".pruned-2026-02-02"));
+    ASSERT_TRUE(QFile::link(tmp.path() + "/nowhere", path + ".pruned-2023-01-01"));
+
+    LedgerFile file(path);
+    std::optional<std::int64_t> n;
+    EXPECT_EQ(file.load(decodeInto(n), "2026-03-05"), LedgerFile::LoadResult::missing);
+    QStringList expected = foreign;
+    expected << "ledger.json.pruned-12026-01-01"
+             << "ledger.json.pruned-2025-06-30-10"
+             << "ledger.json.pruned-2025-11-02"
+             << "ledger.json.pruned-2026-02-02";
+    expected.sort();
+    EXPECT_EQ(entriesOf(tmp.path()), expected);
+    EXPECT_EQ(readBytes(path + ".pruned-2025-06-30-10"), "2025-06-30-10");
+}
+
+// Reset removes only the names the ledger's own writes give: its copies and the temporary files a write of
+// the file or of a copy left, young or old. A name only alike, another ledger's and a folder stay.
+TEST(LedgerFileTest, ResetRemovesTheNamesTheLedgerGivesAndNothingAlike) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {"ledger.json.pruned-2026-01-01", true},
+        {"ledger.json.original-2026-01-01-2", true},
+        {"ledger.json.unreadable-2026-01-01-1000", true},
+        {"ledger.json.~0az9kq", true},
+        {"ledger.json.pruned-2026-01-01.~abc123", true},
+        {"ledger.json.pruned-notes.txt", false},
+        {"ledger.json.pruned-2026-01-01.bak", false},
+        {"ledger.json.original-", false},
+        {"ledger.json.unreadable-2026-01-01x", false},
+        {"ledger.json.backup-2026-01-01", false},
+        {"ledger.json.~ABC123", false},
+        {"ledger.json.~abc12", false},
+        {"ledger.json.~abc1234", false},
+        {"ledger.json.pruned-notes.~abc123", false},
+        {"ledger.jsonx.~abc123", false},
+        {"other.json.pruned-2026-01-01", false},
+        {"other.json.~abc123", false},
+    };
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/ledger.json";
+    writeBytes(path, "{\"n\": 1}");
+    for (const Case& c : cases) {
+        writeBytes(tmp.path() + "/" + c.name, c.name);
+    }
+    ASSERT_TRUE(QDir().mkpath(path + ".~abc999"));
+    LedgerFile file(path);
+    std::optional<std::int64_t> n;
+    ASSERT_EQ(file.load(decodeInto(n), "2026-03-05"), LedgerFile::LoadResult::loaded);
+    file.dropCopies();
+    ASSERT_TRUE(file.write(json::Json{{"n", 0}}));
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFileInfo::exists(tmp.path() + "/" + c.name), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(path + ".~abc999").isDir());
+    EXPECT_EQ(readBytes(path), "{\"n\":0}");
+    EXPECT_FALSE(QFileInfo::exists(path + ".reset-unfinished"));
+}
+
 // Reset: the next write removes every copy the file kept, of every kind and whatever it is (a link goes,
 // not what it points to), and makes none of the copies that were still to be written. A folder moved
 // aside and another ledger's copies stay; copies kept after the reset are the new history's.
@@ -378,6 +456,73 @@ TEST(LedgerFileTest, ACopyResetCannotRemoveFailsTheWritesUntilItGoes) {
     });
     QFile::setPermissions(folder, open);
     EXPECT_EQ(status, 0);
+}
+
+// A reset that a copy outlasted is noted beside the ledger and finishes when the ledger is next loaded,
+// once the copy can go: after a restart nothing of the old history is left, and the ledger keeps what was
+// written since. Only the superuser can hold a copy another user cannot remove in a folder it can write
+// to (a sticky one), so a child does the reset as another user.
+TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the superuser to keep a copy from another user";
+    }
+    QTemporaryDir tmp;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), open));
+    const QString folder = tmp.path() + "/data";
+    const QString path = folder + "/ledger.json";
+    const QString copy = path + ".pruned-2026-01-01";
+    const QString note = path + ".reset-unfinished";
+    writeBytes(path, "{\"n\": 1}");
+    writeBytes(copy, "60 days");
+    writeBytes(folder + "/ledger.json.pruned-notes.txt", "the user's");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+
+    const int status = inChildWithin(60, [&] {
+        LedgerFile file(path);
+        std::optional<std::int64_t> n;
+        if (file.load(decodeInto(n), "2026-03-05") != LedgerFile::LoadResult::loaded ||
+            ::seteuid(65534) != 0) {
+            return 10;
+        }
+        file.dropCopies();
+        const bool written = file.write(json::Json{{"n", 0}});
+        return written ? 11 : 0;
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(readBytes(copy), "60 days");
+    ASSERT_TRUE(QFileInfo::exists(note));
+    writeBytes(path, "{\"n\": 2}");
+
+    LedgerFile restarted(path);
+    std::optional<std::int64_t> n;
+    EXPECT_EQ(restarted.load(decodeInto(n), "2026-03-06"), LedgerFile::LoadResult::loaded);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(entriesOf(folder), (QStringList{"ledger.json", "ledger.json.pruned-notes.txt"}));
+    EXPECT_TRUE(restarted.write(json::Json{{"n", 3}}));
+
+    // Loaded again, the reset is over: copies kept since are the new history's.
+    writeBytes(path + ".original-2026-03-06", "new history");
+    LedgerFile again(path);
+    EXPECT_EQ(again.load(decodeInto(n), "2026-03-07"), LedgerFile::LoadResult::loaded);
+    EXPECT_EQ(readBytes(path + ".original-2026-03-06"), "new history");
+}
+
+// A note left by a process killed during a reset finishes it at the next load, before an unreadable file
+// is moved aside: that file was written after the reset and is kept.
+TEST(LedgerFileTest, ANoteOfAResetCutShortFinishesItBeforeAnythingIsMovedAside) {
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/ledger.json";
+    writeBytes(path + ".reset-unfinished", "");
+    writeBytes(path + ".unreadable-2026-01-01", "old");
+    writeBytes(path + ".~abc123", "old, cut short");
+    writeBytes(path, "{\"n\": ");
+    LedgerFile file(path);
+    std::optional<std::int64_t> n;
+    EXPECT_EQ(file.load(decodeInto(n), "2026-01-01"), LedgerFile::LoadResult::unreadable);
+    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"ledger.json.unreadable-2026-01-01"});
+    EXPECT_EQ(readBytes(path + ".unreadable-2026-01-01"), "{\"n\": ");
 }
 
 } // namespace

@@ -46,7 +46,8 @@ program_window() {
 find_daemon() {
     local name=$1 candidate
     for candidate in /usr/libexec/"$name" /usr/libexec/at-spi2-core/"$name" /usr/lib/at-spi2-core/"$name" \
-        /usr/lib/*/at-spi2-core/"$name" /usr/lib/at-spi2/"$name" /usr/lib64/at-spi2-core/"$name"; do
+        /usr/lib/*/at-spi2-core/"$name" /usr/lib/at-spi2/"$name" /usr/lib64/at-spi2-core/"$name" \
+        /usr/lib/"$name" /usr/lib64/"$name" /usr/lib/*/"$name"; do
         if [ -x "$candidate" ]; then
             echo "$candidate"
             return 0

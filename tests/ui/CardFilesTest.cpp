@@ -1,10 +1,16 @@
 #include "ui/CardFiles.h"
 
+#include "ScopedEnvironment.h"
+#include "storage/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace halvrick {
 namespace {
@@ -51,6 +57,31 @@ TEST(CardFilesTest, FallsBackToTheCacheWithoutAUsableRuntimeFolder) {
     file.close();
     EXPECT_EQ(CardFiles::folder(plain.path(), cache.path()), cards);
     EXPECT_FALSE(CardFiles::folder({}, {}));
+}
+
+// A runtime folder named in bytes that are no UTF-8 holds the cards itself, by the name the program gives
+// it at start (XdgPaths::settleEnvironment), never a folder of Qt's own under /tmp that outlives the
+// session. Until it has that name, it is no folder and the cache holds them.
+TEST(CardFilesTest, ARuntimeFolderNamedInBytesThatAreNoUtf8HoldsTheCardsItself) {
+    QTemporaryDir tmp;
+    QTemporaryDir cache;
+    const std::string runtime = QFile::encodeName(tmp.path()).toStdString() + "/r\xff\xfeun";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    const testing_support::ScopedEnvironment env{{"XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime)},
+                                                 {"XDG_CACHE_HOME", QFile::encodeName(cache.path())}};
+    const auto unsettled = CardFiles::folder();
+    ASSERT_TRUE(unsettled);
+    EXPECT_TRUE(unsettled->startsWith(cache.path() + "/")) << unsettled->toStdString();
+    EXPECT_FALSE(std::filesystem::exists(runtime + "/halvrick"));
+
+    XdgPaths::settleEnvironment();
+    const auto folder = CardFiles::folder();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(std::filesystem::is_directory(runtime + "/halvrick"));
+    EXPECT_EQ(XdgPaths::givenPath(*folder), QByteArray::fromStdString(runtime + "/halvrick"));
+    EXPECT_EQ(modeOf(*folder), ownerOnly);
+    // QTemporaryDir cannot remove a name it cannot decode.
+    std::filesystem::remove_all(runtime);
 }
 
 } // namespace

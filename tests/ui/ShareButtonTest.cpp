@@ -1,6 +1,8 @@
 #include "ui/ShareButton.h"
 
 #include "QtTestApp.h"
+#include "ScopedEnvironment.h"
+#include "storage/XdgPaths.h"
 #include "ui/PngExport.h"
 
 #include <QAction>
@@ -12,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QUrl>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
 
 namespace halvrick {
 namespace {
@@ -89,6 +95,30 @@ TEST_F(ShareButtonTest, CopyPutsThePictureAndTheFileOnTheClipboard) {
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_EQ(data->urls()[0].toLocalFile(), card);
     EXPECT_TRUE(QFile::exists(card));
+}
+
+// The address on the clipboard outlives the program: a card in a folder named through this process's
+// handle, since its bytes are no UTF-8, is named by the folder's own bytes, each other byte
+// percent-encoded.
+TEST_F(ShareButtonTest, TheClipboardNamesTheCardByTheBytesItsFolderWasGiven) {
+    const QByteArray given = QFile::encodeName(dir.path()) + "/r\xff un";
+    ASSERT_EQ(::mkdir(given.constData(), 0700), 0);
+    const testing_support::ScopedEnvironment env{{"XDG_RUNTIME_DIR", given}};
+    XdgPaths::settleEnvironment();
+    const QString settled = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(settled.startsWith("/proc/")) << settled.toStdString();
+    const QString file = settled + "/Weekly Sweat Report.png";
+    PngExport::writePNG([](QPainter& p, QSizeF s) { p.fillRect(QRectF({}, s), Qt::red); }, {3, 2}, 1, file);
+
+    const std::unique_ptr<QMimeData> data(ShareButton::clipboardData(file));
+    const QByteArray url = "file://" + QUrl::toPercentEncoding(QFile::encodeName(dir.path()), "/") +
+                           "/r%FF%20un/Weekly%20Sweat%20Report.png";
+    EXPECT_EQ(data->data("text/uri-list"), url + "\r\n");
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls()[0].toEncoded(), url);
+    EXPECT_TRUE(data->hasImage()) << "the picture is read through the name that works while running";
+    // QTemporaryDir cannot remove a name it cannot decode.
+    std::filesystem::remove_all(given.toStdString());
 }
 
 TEST_F(ShareButtonTest, OpenHandsTheFileToTheViewerAndShowOpensItsFolder) {
