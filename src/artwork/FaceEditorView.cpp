@@ -2,6 +2,7 @@
 
 #include "artwork/AppIconView.h"
 #include "artwork/BusyBackground.h"
+#include "artwork/NamedComboBoxInterface.h"
 #include "artwork/PeaTile.h"
 #include "pea/AnimatedPeaView.h"
 
@@ -109,6 +110,7 @@ void MenuBarTile::paintEvent(QPaintEvent*) {
 }
 
 FaceEditorView::FaceEditorView(QWidget* parent) : QWidget(parent) {
+    NamedComboBoxInterface::install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
