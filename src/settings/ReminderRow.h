@@ -26,7 +26,7 @@ public:
 
     const Reminder& reminder() const { return reminder_; }
     // Shows the reminder as stored now, in place: the focus stays where it is. Writes nothing. For a
-    // change of its switch alone: new lines would not reach the pane's layout before the next show.
+    // change of its switch alone: lines of another height would not reach the pane's layout at once.
     void setReminder(Reminder reminder);
     // The row's Tab stops in screen order: the switch, "Edit", delete.
     std::array<QWidget*, 3> controls() const;

@@ -446,6 +446,18 @@ TEST_F(ReminderRowsTest, TheFocusStaysOnTheSwitchJustUsed) {
     }
 }
 
+// A reminder edited elsewhere gets its row anew, the focus on the same control of it.
+TEST_F(ReminderRowsTest, AnEditedReminderKeepsTheFocusOnItsRow) {
+    control(1, 1)->setFocus();
+    Reminder renamed = second;
+    renamed.text = "Stand up";
+    settings.upsert(renamed);
+    testing_support::settle();
+    EXPECT_EQ(pane->reminderRows().at(1)->textLabel()->text(), QStringLiteral("Stand up"));
+    EXPECT_EQ(focused(), control(1, 1));
+    EXPECT_EQ(focused()->accessibleName(), QStringLiteral("Edit Stand up"));
+}
+
 // After a delete the focus goes to the same control of the next reminder, else of the one before, else to
 // "Add reminder…", whether the row's own button or something else deleted it.
 TEST_F(ReminderRowsTest, AfterADeleteTheFocusStaysNearby) {
