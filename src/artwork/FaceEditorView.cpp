@@ -2,6 +2,7 @@
 
 #include "artwork/AppIconView.h"
 #include "artwork/BusyBackground.h"
+#include "artwork/NamedComboBoxInterface.h"
 #include "artwork/PeaTile.h"
 #include "pea/AnimatedPeaView.h"
 
@@ -109,6 +110,7 @@ void MenuBarTile::paintEvent(QPaintEvent*) {
 }
 
 FaceEditorView::FaceEditorView(QWidget* parent) : QWidget(parent) {
+    NamedComboBoxInterface::install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -154,11 +156,14 @@ QWidget* FaceEditorView::makeForm() {
     auto* presetLayout = new QFormLayout(preset);
     auto* statePicker = new QComboBox(preset);
     statePicker->setObjectName(QStringLiteral("State"));
+    // A drop-down reads by its current choice unless it is named for what it chooses.
+    statePicker->setAccessibleName(statePicker->objectName());
     for (const FaceState state : allFaceStates) {
         statePicker->addItem(text(title(state)));
     }
     auto* heatPicker = new QComboBox(preset);
     heatPicker->setObjectName(QStringLiteral("Heat underneath"));
+    heatPicker->setAccessibleName(heatPicker->objectName());
     for (const HeatState heat : allHeatStates) {
         heatPicker->addItem(heatTitle(heat));
     }
@@ -195,6 +200,7 @@ QWidget* FaceEditorView::makeForm() {
                                                            E PeaFace::*field) {
         auto* picker = new QComboBox(shapes);
         picker->setObjectName(QString::fromUtf8(title));
+        picker->setAccessibleName(picker->objectName());
         for (const E value : cases) {
             picker->addItem(text(toString(value)));
         }
@@ -222,6 +228,7 @@ QWidget* FaceEditorView::makeForm() {
         auto* label = new QLabel(shapes);
         auto* stepper = new QSpinBox(shapes);
         stepper->setObjectName(QString::fromUtf8(name));
+        stepper->setAccessibleName(stepper->objectName());
         stepper->setRange(0, maximum);
         const QString lead = QString::fromUtf8(name) + QStringLiteral(": ");
         const auto showCount = [this, label, lead, field = field] {
@@ -264,6 +271,8 @@ QWidget* FaceEditorView::makeForm() {
             label->setFixedWidth(90);
             auto* slider = new QSlider(Qt::Horizontal, box);
             slider->setObjectName(QString::fromUtf8(amount.label));
+            slider->setAccessibleName(label->text());
+            label->setBuddy(slider);
             slider->setRange(static_cast<int>(std::lround(amount.minimum * sliderSteps)),
                              static_cast<int>(std::lround(amount.maximum * sliderSteps)));
             auto* value = new QLabel(box);

@@ -1,5 +1,7 @@
 #include "settings/BoundedStepSpinBox.h"
 
+#include "settings/StepFieldInterface.h"
+
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -39,6 +41,7 @@ std::optional<int> plainNumber(QStringView text, int minimum, int maximum) {
 BoundedStepSpinBox::BoundedStepSpinBox(int typingMinimum, int typingMaximum, int stepMinimum, int stepMaximum,
                                        int step, QWidget* parent)
     : QSpinBox(parent), stepMinimum_(stepMinimum), stepMaximum_(stepMaximum), typingPause_(new QTimer(this)) {
+    StepFieldInterface::install();
     setRange(typingMinimum, typingMaximum);
     setSingleStep(step);
     setKeyboardTracking(false);

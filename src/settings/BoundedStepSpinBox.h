@@ -21,6 +21,10 @@ public:
 
     void stepBy(int steps) override;
 
+    // The range the arrows keep.
+    int stepMinimum() const { return stepMinimum_; }
+    int stepMaximum() const { return stepMaximum_; }
+
     // Runs from each key that changes the text; when it runs out, a readable number is taken.
     QTimer* typingPause() const { return typingPause_; }
 

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
@@ -186,11 +187,21 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
 
     connect(skip_, &QPushButton::clicked, this, [onSkip] { onSkip(); });
     connect(go_, &QPushButton::clicked, this, [this, onDone] { onDone(openAtLogin_->isChecked(), notify_->isChecked()); });
-    // A plain window has no default and cancel buttons of its own.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, go_, &QPushButton::click);
-    }
+    // A plain window has no default and cancel buttons of its own. Return on a button presses that
+    // button; anywhere else it reaches the window and means "Let's go".
+    skip_->setAutoDefault(true);
+    go_->setAutoDefault(true);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, skip_, &QPushButton::click);
+}
+
+void FirstRunView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            go_->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize FirstRunView::sizeHint() const {

@@ -15,7 +15,7 @@ namespace halvrick {
 class AnimatedPeaView;
 
 // The welcome window's content: the hello pea, what Halvrick does, the two choices, a sample roast
-// card, and "Skip" (Escape) or "Let's go" (Return).
+// card, and "Skip" (Escape) or "Let's go" (Return, but on "Skip").
 class FirstRunView : public QWidget {
 public:
     // At least; wider when the choices need it in the desktop's font.
@@ -49,6 +49,10 @@ public:
 
     // The scrolling part at its designed height over the footer; it gives up height on short screens.
     QSize sizeHint() const override;
+
+protected:
+    // Return that no control took: "Let's go".
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AnimatedPeaView* pea_;

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace halvrick {
@@ -198,19 +199,84 @@ void FocusPane::sync() {
 }
 
 void FocusPane::syncReminders() {
-    // The row whose switch or delete button changed the list is still inside its click: it goes later.
-    for (ReminderRow* row : rows_) {
-        row->hide();
-        row->deleteLater();
-    }
-    rows_.clear();
     SettingsStore& settings = bindings_.settings();
-    for (const Reminder& reminder : settings.reminders()) {
-        auto* row = new ReminderRow(reminder, settings, [this, reminder] { editReminder_(reminder); });
-        rowsLayout_->addWidget(row);
-        rows_.push_back(row);
+    const std::vector<Reminder>& reminders = settings.reminders();
+    // A reminder switched on or off keeps its row, the focus staying on the switch; one whose text or
+    // schedule changed gets a new row, the focus moving to the same control of it.
+    std::vector<ReminderRow*> kept;
+    kept.reserve(reminders.size());
+    for (const Reminder& reminder : reminders) {
+        const auto same = std::find_if(rows_.begin(), rows_.end(), [&reminder](const ReminderRow* row) {
+            return row->reminder().id == reminder.id;
+        });
+        ReminderRow* row = nullptr;
+        if (same != rows_.end() && (*same)->reminder().text == reminder.text &&
+            (*same)->reminder().schedule == reminder.schedule) {
+            row = *same;
+            row->setReminder(reminder);
+        } else {
+            row = new ReminderRow(reminder, settings, editReminder_);
+        }
+        rowsLayout_->insertWidget(static_cast<int>(kept.size()), row);
+        kept.push_back(row);
+        if (same != rows_.end() && *same != row) {
+            moveFocusFrom(**same, row);
+        }
     }
-    remindersBlurb_->setVisible(settings.reminders().empty());
+    const auto isKept = [&kept](ReminderRow* row) {
+        return std::find(kept.begin(), kept.end(), row) != kept.end();
+    };
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        ReminderRow* gone = rows_[index];
+        if (isKept(gone)) {
+            continue;
+        }
+        moveFocusFrom(*gone, nearestKept(index, isKept));
+        // The row whose delete button changed the list is still inside its click: it goes later.
+        gone->hide();
+        gone->deleteLater();
+    }
+    rows_ = std::move(kept);
+    // Rows made after "Add reminder…" still come before it, in the order they show.
+    QWidget* previous = heatBreak_;
+    for (ReminderRow* row : rows_) {
+        for (QWidget* control : row->controls()) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    setTabOrder(previous, addReminder_);
+    remindersBlurb_->setVisible(reminders.empty());
+}
+
+ReminderRow* FocusPane::nearestKept(std::size_t index,
+                                    const std::function<bool(ReminderRow*)>& isKept) const {
+    for (std::size_t after = index + 1; after < rows_.size(); ++after) {
+        if (isKept(rows_[after])) {
+            return rows_[after];
+        }
+    }
+    for (std::size_t before = index; before-- > 0;) {
+        if (isKept(rows_[before])) {
+            return rows_[before];
+        }
+    }
+    return nullptr;
+}
+
+void FocusPane::moveFocusFrom(ReminderRow& gone, ReminderRow* neighbour) {
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !gone.isAncestorOf(focus)) {
+        return;
+    }
+    QWidget* next = addReminder_;
+    if (neighbour) {
+        const std::array<QWidget*, 3> from = gone.controls();
+        const auto control =
+            static_cast<std::size_t>(std::find(from.begin(), from.end(), focus) - from.begin());
+        next = neighbour->controls().at(control < from.size() ? control : 0);
+    }
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace halvrick

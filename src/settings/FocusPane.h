@@ -58,8 +58,13 @@ public:
 
 private:
     void sync();
-    // Rows are made again from the stored list whenever it changes.
+    // Rows follow the stored list whenever it changes: a reminder only switched keeps its row.
     void syncReminders();
+    // The row of `rows_` nearest after `index`, else nearest before it, that `isKept`; none when no row is.
+    ReminderRow* nearestKept(std::size_t index, const std::function<bool(ReminderRow*)>& isKept) const;
+    // Moves the focus held in a row that goes to the same control of `neighbour` (the row replacing it, or
+    // one beside it), else to "Add reminder…".
+    void moveFocusFrom(ReminderRow& gone, ReminderRow* neighbour);
 
     SettingsBindings& bindings_;
     std::function<void(const Reminder&)> editReminder_;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,27 +47,23 @@ private:
 
 } // namespace
 
-ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::function<void()> onEdit,
-                         QWidget* parent)
+ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings,
+                         std::function<void(const Reminder&)> onEdit, QWidget* parent)
     : QWidget(parent), reminder_(std::move(reminder)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
     enabled_ = new QCheckBox(this);
-    enabled_->setChecked(reminder_.isEnabled);
     row->addWidget(enabled_, 0, Qt::AlignVCenter);
 
     auto* label = new SwitchLabel(*enabled_, this);
     auto* lines = new QVBoxLayout(label);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    const QString shown = PlainText::shown(reminder_.text);
     text_ = new WrappedLabel(label);
-    text_->setText(shown);
     // The editor shows the whole text; the list stays a list.
     text_->setMaximumLines(textLines);
-    summary_ =
-        SettingsForm::caption(QString::fromStdString(Copy::scheduleSummary(reminder_.schedule)), label);
+    summary_ = SettingsForm::caption(QString(), label);
     for (QLabel* line : std::initializer_list<QLabel*>{text_, summary_}) {
         // The row's width decides where the lines wrap; no word widens the row.
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -74,9 +71,6 @@ ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::functi
         lines->addWidget(line);
     }
     row->addWidget(label, 1);
-    // Read as the row shows it: the text, then the schedule under it.
-    enabled_->setAccessibleName(shown);
-    enabled_->setAccessibleDescription(summary_->text());
 
     edit_ = new QPushButton(QStringLiteral("Edit"), this);
     edit_->setAutoDefault(false);
@@ -87,8 +81,8 @@ ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::functi
     delete_->setIcon(QIcon::fromTheme(QStringLiteral("user-trash"),
                                       QApplication::style()->standardIcon(QStyle::SP_TrashIcon)));
     delete_->setToolTip(QStringLiteral("Delete"));
-    delete_->setAccessibleName(QStringLiteral("Delete ") + shown);
     row->addWidget(delete_, 0, Qt::AlignVCenter);
+    showReminder();
 
     // Its change of state, made by a click, Space or a reader's toggle action alike, is stored.
     connect(enabled_, &QCheckBox::toggled, this, [this, &settings](bool on) {
@@ -96,9 +90,34 @@ ReminderRow::ReminderRow(Reminder reminder, SettingsStore& settings, std::functi
         changed.isEnabled = on;
         settings.upsert(changed);
     });
-    connect(edit_, &QPushButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });
-    // The store's change rebuilds the list, this row with it: nothing may touch the row after.
-    connect(delete_, &QToolButton::clicked, this, [id = reminder_.id, &settings] { settings.deleteReminder(id); });
+    connect(edit_, &QPushButton::clicked, this, [this, onEdit = std::move(onEdit)] { onEdit(reminder_); });
+    // The store's change takes this row away: nothing may touch the row after.
+    connect(delete_, &QToolButton::clicked, this,
+            [this, &settings] { settings.deleteReminder(reminder_.id); });
+}
+
+void ReminderRow::setReminder(Reminder reminder) {
+    reminder_ = std::move(reminder);
+    showReminder();
+}
+
+std::array<QWidget*, 3> ReminderRow::controls() const {
+    return {enabled_, edit_, delete_};
+}
+
+void ReminderRow::showReminder() {
+    {
+        const QSignalBlocker blocker(enabled_);
+        enabled_->setChecked(reminder_.isEnabled);
+    }
+    const QString shown = PlainText::shown(reminder_.text);
+    text_->setText(shown);
+    summary_->setText(QString::fromStdString(Copy::scheduleSummary(reminder_.schedule)));
+    // Read as the row shows it: the text, then the schedule under it; the buttons say which reminder.
+    enabled_->setAccessibleName(shown);
+    enabled_->setAccessibleDescription(summary_->text());
+    edit_->setAccessibleName(QStringLiteral("Edit ") + shown);
+    delete_->setAccessibleName(QStringLiteral("Delete ") + shown);
 }
 
 } // namespace halvrick

@@ -1,6 +1,7 @@
 #include "settings/TimeOfDay.h"
 
 #include "model/SettingsStore.h"
+#include "settings/StepFieldInterface.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@ QString hourAndMinuteFormat() {
 }
 
 QTimeEdit* makeEdit(QWidget* parent) {
+    StepFieldInterface::install();
     auto* edit = new QTimeEdit(parent);
     edit->setDisplayFormat(hourAndMinuteFormat());
     return edit;

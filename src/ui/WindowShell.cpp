@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPixmapCache>
 #include <QPointer>
@@ -30,6 +31,15 @@ public:
         : QWidget(nullptr, Qt::Window), onClosed_(std::move(onClosed)) {}
 
 protected:
+    // Escape that no control took (an open list or menu takes its own) closes the window, as Ctrl+W does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void hideEvent(QHideEvent* event) override {
         QWidget::hideEvent(event);
         // Minimising hides a window without closing it: it keeps everything.

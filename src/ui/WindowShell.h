@@ -11,7 +11,8 @@ namespace halvrick {
 // The one window of a window controller: made on first show, hidden (never destroyed) when closed and
 // reused on every later show. Once closed it gives back its native window and the memory its painting
 // took, and gets them anew on its next show. The application menu of other desktops becomes per-window
-// shortcuts (Ctrl+W closes, Ctrl+Q quits, Ctrl+, opens the settings). Main thread only.
+// shortcuts (Ctrl+W closes, Ctrl+Q quits, Ctrl+, opens the settings); Escape closes a window of `make`.
+// Main thread only.
 namespace WindowShell {
 
 // An empty top-level window; a size of zero leaves the minimum free. `onClosed` runs after each close

@@ -6,6 +6,12 @@ Usage: at-spi-driver.py <seconds> press <name> [<text in the same window>]
        at-spi-driver.py <seconds> toggle <name>    (prints "checked" or "unchecked" once the state changed)
        at-spi-driver.py <seconds> state <name>     (prints "checked" or "unchecked")
        at-spi-driver.py <seconds> tree             (prints the program's tree of visible controls)
+       at-spi-driver.py <seconds> act <name> <action>  (runs the control's action of that name, e.g. Increase)
+       at-spi-driver.py <seconds> value <name>     (prints the control's current value)
+       at-spi-driver.py <seconds> focus <name>     (puts the keyboard focus on the control)
+       at-spi-driver.py <seconds> focused <name>   (waits until the control named so holds the focus)
+       at-spi-driver.py <seconds> key <keysym>     (types the key, e.g. 0xff0d for Return, into the
+                                                    window that holds the focus)
 """
 import sys
 import time
@@ -66,8 +72,9 @@ def texts_in(window):
     return found
 
 
-def find(name, context=None):
-    """The first visible control named `name` (in a window that also shows `context`), with its path."""
+def find(name, context=None, labels=True):
+    """The first visible control named `name` (in a window that also shows `context`), with its path; with
+    `labels` false, a label that names it is passed over."""
     app = application()
     if app is None:
         return None, None
@@ -77,7 +84,7 @@ def find(name, context=None):
         if context is not None and context != window.name and context not in texts_in(window):
             continue
         for accessible, path in walk(window):
-            if accessible.name == name:
+            if accessible.name == name and (labels or accessible.getRole() != pyatspi.ROLE_LABEL):
                 return accessible, (describe(app), describe(window)) + path
     return None, None
 
@@ -104,10 +111,10 @@ def fail(message, path=None):
     sys.exit(1)
 
 
-def wait_for_control(seconds, name, context=None):
+def wait_for_control(seconds, name, context=None, labels=True):
     deadline = time.monotonic() + seconds
     while True:
-        accessible, path = find(name, context)
+        accessible, path = find(name, context, labels)
         if accessible is not None:
             return accessible, path
         if time.monotonic() > deadline:
@@ -137,6 +144,35 @@ def state_word(is_checked):
     return "checked" if is_checked else "unchecked"
 
 
+def focused_control():
+    """The visible control that holds the keyboard focus, with its path, or none."""
+    app = application()
+    if app is None:
+        return None, None
+    for window in children(app):
+        if not is_visible(window):
+            continue
+        for accessible, path in walk(window):
+            try:
+                if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+                    return accessible, (describe(app), describe(window)) + path
+            except Exception:
+                continue
+    return None, None
+
+
+def wait_for_focus(seconds, name):
+    deadline = time.monotonic() + seconds
+    while True:
+        accessible, path = focused_control()
+        if accessible is not None and accessible.name == name:
+            return
+        if time.monotonic() > deadline:
+            held = describe(accessible) if accessible is not None else "nothing"
+            fail("the focus is on %s, not on %r, after %g s" % (held, name, seconds), path)
+        time.sleep(0.1)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[2] == "tree":
         dump(sys.stdout)
@@ -145,9 +181,29 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     seconds, command, name = float(sys.argv[1]), sys.argv[2], sys.argv[3]
-    context = sys.argv[4] if len(sys.argv) > 4 else None
-    accessible, path = wait_for_control(seconds, name, context)
-    if command == "press":
+    if command == "key":
+        pyatspi.Registry.generateKeyboardEvent(int(name, 0), None, pyatspi.KEY_SYM)
+        return
+    if command == "focused":
+        wait_for_focus(seconds, name)
+        return
+    context = sys.argv[4] if len(sys.argv) > 4 and command != "act" else None
+    # A field's label bears its name too.
+    accessible, path = wait_for_control(seconds, name, context, labels=command not in ("act", "value", "focus"))
+    if command == "act" and len(sys.argv) == 5:
+        do_action(accessible, path, sys.argv[4])
+    elif command == "value":
+        try:
+            print(accessible.queryValue().currentValue)
+        except NotImplementedError:
+            fail("%s has no Value interface" % describe(accessible), path)
+    elif command == "focus":
+        try:
+            if not accessible.queryComponent().grabFocus():
+                fail("%s refused the focus" % describe(accessible), path)
+        except NotImplementedError:
+            fail("%s has no Component interface" % describe(accessible), path)
+    elif command == "press":
         do_action(accessible, path, "Press")
     elif command == "state":
         print(state_word(checked(accessible)))

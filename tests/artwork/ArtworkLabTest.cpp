@@ -8,11 +8,16 @@
 #include "ui/WindowShell.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace halvrick {
 namespace {
@@ -189,6 +194,59 @@ TEST_F(ArtworkLabTest, ALongMessageStaysOnOneLine) {
     EXPECT_LT(label->text().size(), label->fullText().size());
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
     EXPECT_LE(label->geometry().right(), lab.view()->exportButton()->geometry().left());
+}
+
+// Every control of both tabs is a Tab stop named for what it sets, by the label beside it, never by its
+// current value nor by a name another control has; Tab goes round all of them. Escape closes the window.
+TEST_F(ArtworkLabTest, EveryControlIsNamedForWhatItSetsAndEscapeCloses) {
+    ArtworkLabWindowController lab = makeController();
+    lab.show();
+    QWidget& window = *lab.window();
+    const auto nameOf = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    for (const char* chooser : {"State", "Heat underneath", "Eyes", "Brows", "Mouth", "Leaf", "Accessory"}) {
+        auto* box = window.findChild<QComboBox*>(QString::fromUtf8(chooser));
+        ASSERT_NE(box, nullptr) << chooser;
+        EXPECT_EQ(nameOf(box), QString::fromUtf8(chooser));
+    }
+    for (const char* amount : {"Pupils", "Blush", "Drop fall", "Jitter"}) {
+        auto* slider = window.findChild<QSlider*>(QString::fromUtf8(amount));
+        ASSERT_NE(slider, nullptr) << amount;
+        EXPECT_EQ(nameOf(slider), QString::fromUtf8(amount));
+    }
+    EXPECT_EQ(nameOf(window.findChild<QSpinBox*>(QStringLiteral("Sweat drops"))),
+              QStringLiteral("Sweat drops"));
+
+    for (const int tab : {ArtworkLabView::editorTab, ArtworkLabView::gridTab}) {
+        SCOPED_TRACE(tab);
+        lab.view()->tabButton(tab)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::set<QWidget*> stops;
+        QStringList names;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            // A field's line hands the focus to its field, which names it.
+            const bool proxy = widget->focusProxy() != nullptr;
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window) &&
+                widget->isEnabled() && !proxy) {
+                stops.insert(widget);
+                EXPECT_FALSE(nameOf(widget).isEmpty()) << widget->metaObject()->className();
+                EXPECT_FALSE(names.contains(nameOf(widget))) << nameOf(widget).toStdString() << " twice";
+                names << nameOf(widget);
+            }
+        }
+        std::set<QWidget*> reached;
+        for (QWidget* at = window.nextInFocusChain(); at != &window; at = at->nextInFocusChain()) {
+            if (stops.count(at)) {
+                reached.insert(at);
+            }
+        }
+        EXPECT_EQ(reached, stops);
+    }
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(lab.view()->exportButton(), &escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 // Both tabs, as a screen reader walks them.

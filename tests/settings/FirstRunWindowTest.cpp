@@ -1,14 +1,14 @@
-#include "settings/FirstRunWindowController.h"
-
 #include "AccessibleTree.h"
 #include "DarkPalette.h"
 #include "SettingsTestSupport.h"
 #include "pea/AnimatedPeaView.h"
 #include "settings/FirstRunView.h"
+#include "settings/FirstRunWindowController.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QShortcut>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace halvrick {
@@ -57,7 +57,7 @@ TEST_F(FirstRunWindowTest, EveryWayOfEndingCompletesTheFirstRunOnce) {
         {"LetsGo", [this] { controller->view()->goButton().click(); }},
         {"CloseButton", [this] { controller->window()->close(); }},
         {"Escape", [this] { pressShortcut(Qt::Key_Escape); }},
-        {"Return", [this] { pressShortcut(Qt::Key_Return); }},
+        {"Return", [this] { QTest::keyClick(&controller->view()->openAtLogin(), Qt::Key_Return); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -71,6 +71,37 @@ TEST_F(FirstRunWindowTest, EveryWayOfEndingCompletesTheFirstRunOnce) {
         EXPECT_TRUE(storedAsCompleted());
         EXPECT_EQ(popoversOpened, 1);
         EXPECT_EQ(controller->window(), nullptr);
+    }
+}
+
+// Return presses the button it is typed on; typed on anything else it means "Let's go".
+TEST_F(FirstRunWindowTest, ReturnPressesTheFocusedButtonElseLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<QWidget&(FirstRunView&)> target;
+        Qt::Key key;
+        bool applied;
+    };
+    for (const Case& c :
+         {Case{"Skip", [](FirstRunView& v) -> QWidget& { return v.skipButton(); }, Qt::Key_Return, false},
+          Case{"Skip, Enter", [](FirstRunView& v) -> QWidget& { return v.skipButton(); }, Qt::Key_Enter,
+               false},
+          Case{"Let's go", [](FirstRunView& v) -> QWidget& { return v.goButton(); }, Qt::Key_Return, true},
+          Case{"a choice", [](FirstRunView& v) -> QWidget& { return v.notify(); }, Qt::Key_Return, true}}) {
+        SCOPED_TRACE(c.name);
+        controller = std::make_unique<FirstRunWindowController>();
+        settings.setHasCompletedFirstRun(false);
+        loginItem.setHeld(false);
+        loginItem.writes = 0;
+        show();
+        controller->view()->openAtLogin().setChecked(true);
+        QWidget& target = c.target(*controller->view());
+        target.setFocus();
+        QTest::keyClick(&target, c.key);
+        settle();
+        EXPECT_TRUE(storedAsCompleted());
+        EXPECT_EQ(controller->window(), nullptr);
+        EXPECT_EQ(loginItem.isEnabled(), c.applied) << "opening at login is applied by \"Let's go\" alone";
     }
 }
 

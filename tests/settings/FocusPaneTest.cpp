@@ -1,14 +1,14 @@
 #include "settings/FocusPane.h"
 
+#include "SettingsTestSupport.h"
+#include "SettingsWays.h"
 #include "settings/BoundedStepSpinBox.h"
 #include "settings/ReminderRow.h"
 #include "settings/SettingsBindings.h"
 #include "settings/TimeOfDay.h"
 
-#include "SettingsTestSupport.h"
-#include "SettingsWays.h"
-
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 
 namespace halvrick {
 namespace {
@@ -25,6 +26,7 @@ using testing_support::allWays;
 using testing_support::clear;
 using testing_support::leave;
 using testing_support::name;
+using testing_support::press;
 using testing_support::runOut;
 using testing_support::SettingsTest;
 using testing_support::StoreWrites;
@@ -313,6 +315,207 @@ TEST_F(FocusPaneTest, AReadersValuesAreStored) {
             edit.locale().toString(QTime(7, 45), edit.displayFormat()));
         EXPECT_EQ(defaults.getInt(f.key), 7 * 60 + 45);
     }
+}
+
+// A reader's Increase and Decrease step the interval as the arrow keys do, and its value interface gives
+// the range the interval is stored in: no step leaves it, whatever the field would let one type.
+TEST_F(FocusPaneTest, AReadersStepsMoveTheIntervalByItsStepWithinItsRange) {
+    struct Case {
+        const char* name;
+        std::int64_t stored;
+        QString action;
+        std::int64_t after;
+    };
+    const QString up = QAccessibleActionInterface::increaseAction();
+    const QString down = QAccessibleActionInterface::decreaseAction();
+    for (const Case& c : {Case{"up", 60, up, 65}, Case{"down", 60, down, 55},
+                          Case{"up to the top", 478, up, 480}, Case{"past the top", 480, up, 480},
+                          Case{"down to one", 3, down, 1}, Case{"below one", 1, down, 1}}) {
+        SCOPED_TRACE(c.name);
+        settings.setRestIntervalMinutes(c.stored);
+        make();
+        testing_support::doAccessibleAction(*pane->intervalField(), c.action);
+        EXPECT_EQ(defaults.getInt("restIntervalMinutes"), c.after);
+        EXPECT_EQ(pane->intervalField()->value(), c.after);
+    }
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pane->intervalField());
+    QAccessibleValueInterface* value = face->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 1);
+    EXPECT_EQ(value->maximumValue().toInt(), 480);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 5);
+    EXPECT_EQ(value->currentValue().toInt(), 1);
+    for (const auto& [wanted, stored] :
+         {std::pair{20060.0, 480}, std::pair{-19940.0, 1}, std::pair{89.6, 90}}) {
+        value->setCurrentValue(wanted);
+        EXPECT_EQ(defaults.getInt("restIntervalMinutes"), stored) << wanted;
+    }
+    settings.setRestEnabled(false);
+    EXPECT_FALSE(face->actionInterface()->actionNames().contains(up)) << "a locked field offers no step";
+}
+
+// The time fields step as their arrow keys do, through a reader's Increase and Decrease, and store it.
+TEST_F(FocusPaneTest, AReadersStepsMoveATimeAndAreStored) {
+    settings.setQuietHoursEnabled(true);
+    settings.setEndOfDayEnabled(true);
+    settings.setQuietStartMinute(22 * 60);
+    settings.setQuietEndMinute(7 * 60);
+    settings.setEndOfDayMinute(18 * 60 + 30);
+    make();
+    struct Field {
+        const char* key;
+        QTimeEdit* (FocusPane::*edit)() const;
+    };
+    for (const Field f : {Field{"quietStartMinute", &FocusPane::quietFromField},
+                          Field{"quietEndMinute", &FocusPane::quietToField},
+                          Field{"endOfDayMinute", &FocusPane::eveningField}}) {
+        SCOPED_TRACE(f.key);
+        QTimeEdit& edit = *(pane.get()->*f.edit)();
+        const int was = static_cast<int>(defaults.getInt(f.key).value_or(-1));
+        QTest::keyClick(&edit, Qt::Key_Up);
+        const std::optional<std::int64_t> byKey = defaults.getInt(f.key);
+        ASSERT_NE(byKey, was);
+        QTest::keyClick(&edit, Qt::Key_Down);
+        ASSERT_EQ(defaults.getInt(f.key), was);
+
+        testing_support::doAccessibleAction(edit, QAccessibleActionInterface::increaseAction());
+        EXPECT_EQ(defaults.getInt(f.key), byKey) << "Increase steps as the Up key does";
+        testing_support::doAccessibleAction(edit, QAccessibleActionInterface::decreaseAction());
+        EXPECT_EQ(defaults.getInt(f.key), was);
+
+        QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(&edit)->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->currentValue().toInt(), was);
+        EXPECT_EQ(value->minimumValue().toInt(), 0);
+        EXPECT_EQ(value->maximumValue().toInt(), 1439);
+        EXPECT_EQ(value->minimumStepSize().toInt(), 1);
+        value->setCurrentValue(was + 1);
+        EXPECT_EQ(defaults.getInt(f.key), was + 1);
+        value->setCurrentValue(5000);
+        EXPECT_EQ(defaults.getInt(f.key), 1439);
+    }
+}
+
+Reminder reminderOf(const char* id, const char* text) {
+    return Reminder(*Uuid::fromString(id), text, Reminder::Schedule::every(30), true);
+}
+
+// The Tab stops from `from` on, in the direction given, as far as `to` (not included).
+std::vector<QWidget*> tabStops(QWidget* from, QWidget* to, bool forward) {
+    std::vector<QWidget*> stops;
+    for (QWidget* at = forward ? from->nextInFocusChain() : from->previousInFocusChain(); at && at != to;
+         at = forward ? at->nextInFocusChain() : at->previousInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(at->window())) {
+            stops.push_back(at);
+        }
+    }
+    return stops;
+}
+
+class ReminderRowsTest : public FocusPaneTest {
+protected:
+    void SetUp() override {
+        FocusPaneTest::SetUp();
+        settings.setReminders({first, second, third});
+        make();
+    }
+    QWidget* focused() const { return pane->window()->focusWidget(); }
+    QWidget* control(std::size_t row, std::size_t index) const {
+        return pane->reminderRows().at(row)->controls().at(index);
+    }
+
+    const Reminder first = reminderOf("11111111-1111-4111-8111-111111111111", "Drink water");
+    const Reminder second = reminderOf("22222222-2222-4222-8222-222222222222", "Sit up straight");
+    const Reminder third = reminderOf("33333333-3333-4333-8333-333333333333", "Call Mum");
+};
+
+// A switch used by click, Space or a reader's Toggle keeps the focus once its reminder is stored.
+TEST_F(ReminderRowsTest, TheFocusStaysOnTheSwitchJustUsed) {
+    for (const Way way : allWays) {
+        SCOPED_TRACE(name(way));
+        QCheckBox& middle = *pane->reminderRows().at(1)->enabledSwitch();
+        middle.setFocus();
+        const bool was = middle.isChecked();
+        switchBy(middle, way);
+        testing_support::settle();
+        EXPECT_EQ(settings.reminders().at(1).isEnabled, !was);
+        EXPECT_EQ(pane->reminderRows().at(1)->enabledSwitch(), &middle) << "the row is kept";
+        EXPECT_EQ(middle.isChecked(), !was);
+        EXPECT_EQ(focused(), &middle);
+    }
+}
+
+// A reminder edited elsewhere gets its row anew, the focus on the same control of it.
+TEST_F(ReminderRowsTest, AnEditedReminderKeepsTheFocusOnItsRow) {
+    control(1, 1)->setFocus();
+    Reminder renamed = second;
+    renamed.text = "Stand up";
+    settings.upsert(renamed);
+    testing_support::settle();
+    EXPECT_EQ(pane->reminderRows().at(1)->textLabel()->text(), QStringLiteral("Stand up"));
+    EXPECT_EQ(focused(), control(1, 1));
+    EXPECT_EQ(focused()->accessibleName(), QStringLiteral("Edit Stand up"));
+}
+
+// After a delete the focus goes to the same control of the next reminder, else of the one before, else to
+// "Add reminder…", whether the row's own button or something else deleted it.
+TEST_F(ReminderRowsTest, AfterADeleteTheFocusStaysNearby) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> deleted; // rows deleted in turn, each with the focus on the control below
+        std::size_t focusedControl;       // 0 the switch, 1 "Edit", 2 delete (which deletes by Space)
+        const char* focusedName;          // the name of the control the focus ends on
+    };
+    for (const Case& c :
+         {Case{"the first, by its button", {0}, 2, "Delete Sit up straight"},
+          Case{"the last, by its button", {2}, 2, "Delete Sit up straight"},
+          Case{"all, by their buttons", {1, 0, 0}, 2, "Add reminder…"},
+          Case{"the middle, elsewhere, with the focus on its switch", {1}, 0, "Call Mum"},
+          Case{"the middle, elsewhere, with the focus on its edit button", {1}, 1, "Edit Call Mum"}}) {
+        SCOPED_TRACE(c.name);
+        settings.setReminders({first, second, third});
+        testing_support::settle();
+        for (const std::size_t row : c.deleted) {
+            control(row, c.focusedControl)->setFocus();
+            if (c.focusedControl == 2) {
+                press(*control(row, 2), Qt::Key_Space);
+            } else {
+                settings.deleteReminder(pane->reminderRows().at(row)->reminder().id);
+            }
+            testing_support::settle();
+        }
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(focused()->accessibleName().isEmpty() ? focused()->property("text").toString()
+                                                        : focused()->accessibleName(),
+                  QString::fromUtf8(c.focusedName));
+        EXPECT_EQ(settings.reminders().size(), 3U - c.deleted.size());
+    }
+}
+
+// Tab and Shift+Tab go through the rows where they show, between the breaks and "Add reminder…", and a
+// row's controls are named for its reminder.
+TEST_F(ReminderRowsTest, TabFollowsTheRowsAndEachControlNamesItsReminder) {
+    settings.upsert(reminderOf("44444444-4444-4444-8444-444444444444", "Stand\u202e up"));
+    testing_support::settle();
+    std::vector<QWidget*> expected;
+    for (ReminderRow* row : pane->reminderRows()) {
+        for (QWidget* widget : row->controls()) {
+            expected.push_back(widget);
+        }
+    }
+    EXPECT_EQ(tabStops(pane->heatBreakSwitch(), pane->addReminderButton(), true), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(tabStops(pane->addReminderButton(), pane->heatBreakSwitch(), false), expected);
+
+    const ReminderRow& row = *pane->reminderRows().at(0);
+    EXPECT_EQ(row.enabledSwitch()->accessibleName(), QStringLiteral("Drink water"));
+    EXPECT_EQ(row.editButton()->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(row.editButton()->accessibleName(), QStringLiteral("Edit Drink water"));
+    EXPECT_EQ(row.deleteButton()->accessibleName(), QStringLiteral("Delete Drink water"));
+    const ReminderRow& hostile = *pane->reminderRows().back();
+    EXPECT_EQ(hostile.editButton()->accessibleName(), QStringLiteral("Edit Stand up"))
+        << "a bidi control is dropped";
 }
 
 // Showing what is stored writes nothing back: not when the pane is made, nor when a value changes

@@ -1,6 +1,7 @@
 #include "AccessibleTree.h"
 #include "DarkPalette.h"
 #include "SettingsTestSupport.h"
+#include "SettingsWays.h"
 #include "model/Copy.h"
 #include "settings/BoundedStepSpinBox.h"
 #include "settings/FocusPane.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -220,6 +222,89 @@ TEST_F(SettingsWindowTest, TheReminderIntervalCountsOnceTypedInFull) {
     ASSERT_EQ(settings.reminders().size(), 1U);
     EXPECT_EQ(settings.reminders()[0].schedule, Schedule::every(99999))
         << "a number past the field is clamped";
+}
+
+// A reader's Increase and Decrease step the editor's interval by 5 within 1 to 1440 as the arrows do, and a
+// value it sets stays there too; what is saved is what the field shows. The time steps as its arrows do.
+TEST_F(SettingsWindowTest, AReadersStepsKeepTheReminderIntervalInItsRange) {
+    const QString up = QAccessibleActionInterface::increaseAction();
+    const QString down = QAccessibleActionInterface::decreaseAction();
+    struct Case {
+        const char* name;
+        std::function<void(BoundedStepSpinBox&)> change;
+        Schedule saved;
+    };
+    const auto act = [](const QString& action) {
+        return [action](BoundedStepSpinBox& field) { testing_support::doAccessibleAction(field, action); };
+    };
+    const auto set = [](double value) {
+        return [value](BoundedStepSpinBox& field) {
+            QAccessible::queryAccessibleInterface(&field)->valueInterface()->setCurrentValue(value);
+        };
+    };
+    for (const Case& c :
+         {Case{"Increase", act(up), Schedule::every(35)}, Case{"Decrease", act(down), Schedule::every(25)},
+          Case{"a value far above", set(20030), Schedule::every(1440)},
+          Case{"a value far below", set(-19970), Schedule::every(1)}}) {
+        SCOPED_TRACE(c.name);
+        settings.setReminders({water});
+        focus().reminderRows()[0]->editButton()->click();
+        ReminderEditorDialog& dialog = editor();
+        QAccessibleValueInterface* value =
+            QAccessible::queryAccessibleInterface(dialog.minutesField())->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->minimumValue().toInt(), 1);
+        EXPECT_EQ(value->maximumValue().toInt(), 1440);
+        EXPECT_EQ(value->minimumStepSize().toInt(), 5);
+        c.change(*dialog.minutesField());
+        dialog.saveButton()->click();
+        settle();
+        ASSERT_EQ(settings.reminders().size(), 1U);
+        EXPECT_EQ(settings.reminders()[0].schedule, c.saved);
+    }
+
+    settings.setReminders({call});
+    focus().reminderRows()[0]->editButton()->click();
+    QTimeEdit& time = *editor().timeField();
+    QTest::keyClick(&time, Qt::Key_Up);
+    const QTime byKey = time.time();
+    QTest::keyClick(&time, Qt::Key_Down);
+    testing_support::doAccessibleAction(time, up);
+    EXPECT_EQ(time.time(), byKey);
+    testing_support::doAccessibleAction(time, down);
+    EXPECT_EQ(time.time(), QTime(15, 0));
+    testing_support::doAccessibleAction(time, down);
+    editor().saveButton()->click();
+    settle();
+    EXPECT_EQ(settings.reminders()[0].schedule, Schedule::daily(14, 0));
+}
+
+// Escape closes the window as Ctrl+W does, from wherever the focus is; in an open reminder editor it closes
+// the editor alone.
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowButFirstTheEditor) {
+    settings.setReminders({water});
+    view();
+    QWidget& window = *controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focus().reminderRows()[0]->editButton()->click();
+    press(editor(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(view().reminderEditor(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+
+    for (QWidget* from : std::initializer_list<QWidget*>{focus().intervalField(), focus().quietFromField(),
+                                                         focus().reminderRows()[0]->enabledSwitch()}) {
+        for (int tab = 0; tab < view().tabs()->count(); ++tab) {
+            if (view().tabs()->tabText(tab) == QString::fromUtf8(FocusPane::title)) {
+                view().tabs()->setCurrentIndex(tab);
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible()) << from->metaObject()->className();
+    }
+    EXPECT_EQ(settings.reminders().size(), 1U);
 }
 
 TEST_F(SettingsWindowTest, SavingAnEditedReminderReplacesItInPlaceStillSwitchedOff) {

@@ -2,10 +2,15 @@
 
 #include "QtTestApp.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBackingStore>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -52,6 +57,42 @@ TEST_F(WindowShellTest, CtrlCommaOpensTheSettingsAndCtrlWClosesFromEveryWindow) 
         QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
         EXPECT_FALSE(window->isVisible()) << "Ctrl+W hides the window";
     }
+}
+
+// Escape closes a window from any control in it, as Ctrl+W does; in an open drop-down's list it closes the
+// list alone.
+TEST_F(WindowShellTest, EscapeClosesTheWindowButFirstAnOpenList) {
+    auto made = WindowShell::make(QStringLiteral("Settings"), QSize(240, 200));
+    auto* column = new QVBoxLayout(made.get());
+    auto* field = new QLineEdit(made.get());
+    auto* number = new QSpinBox(made.get());
+    auto* choice = new QComboBox(made.get());
+    choice->addItems({QStringLiteral("Mild"), QStringLiteral("Spicy")});
+    auto* slider = new QSlider(Qt::Horizontal, made.get());
+    auto* button = new QPushButton(QStringLiteral("Done"), made.get());
+    for (QWidget* control : std::initializer_list<QWidget*>{field, number, choice, slider, button}) {
+        column->addWidget(control);
+    }
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{made.get(), field, number, choice, slider, button}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        bringUp(*made);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(made->isVisible());
+    }
+
+    bringUp(*made);
+    choice->setFocus();
+    choice->showPopup();
+    QWidget* list = choice->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTest::keyClick(choice->view(), Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible()) << "the list closes";
+    EXPECT_TRUE(made->isVisible()) << "and the window stays";
+    QTest::keyClick(choice, Qt::Key_Escape);
+    EXPECT_FALSE(made->isVisible());
 }
 
 // A closed window gives back its native window and its backing store once the event loop turns, after

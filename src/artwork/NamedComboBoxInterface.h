@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QComboBox;
+
+namespace halvrick {
+
+// The accessible interface of a drop-down given a name: Qt's own reads a drop-down on Linux by its current
+// choice, so that several read alike and none says what it chooses. This one reads by the name, the current
+// choice being its value; Press and ShowMenu open the list, which is its one child. Main thread only.
+class NamedComboBoxInterface : public QAccessibleWidget {
+public:
+    // From this call on, every QComboBox with an accessible name reads through this interface; before the
+    // first is asked for. A second call does nothing.
+    static void install();
+
+    explicit NamedComboBoxInterface(QComboBox* box);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+    QStringList keyBindingsForAction(const QString& action) const override;
+
+private:
+    QComboBox& box() const;
+};
+
+} // namespace halvrick
