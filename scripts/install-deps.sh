@@ -10,7 +10,7 @@ PACKAGES=(
   libx11-dev libx11-xcb-dev libxcb-render0-dev libxcb-screensaver0-dev libxcb-sync-dev
   fonts-quicksand fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-x11 python3 python3-dbus python3-gi procps
+  xvfb xauth trayer xdotool x11-utils imagemagick dbus-daemon dbus-x11 python3 python3-dbus python3-gi procps
   desktop-file-utils appstream groff-base faketime
   orca xfwm4 at-spi2-core dbus-bin bsdutils python3-pyatspi gir1.2-atspi-2.0
 )
