@@ -252,8 +252,10 @@ done
 said "$from" "Let's rest" || fail "the third answer of the rest card is not \"Let's rest\""
 xdotool key space
 wait_for 10 popover_hidden || fail "the popover stayed open on \"Let's rest\""
+# The popover opens on the break's own control.
+from=$(mark)
 open_popover "on the break"
-tab_until "the nap card's \"End break\"" "End break push button"
+expect_said 10 "the nap card's focused \"End break\" as the popover opened" "End break push button"
 from=$(mark)
 xdotool key space
 expect_said 10 "the end of the break" "Break ended."
