@@ -34,6 +34,15 @@ using testing_support::switchBy;
 using testing_support::typeAndReturn;
 using testing_support::Way;
 
+// The pane's time fields with the keys they store.
+struct TimeField {
+    const char* key;
+    QTimeEdit* (FocusPane::*edit)() const;
+};
+const TimeField timeFields[]{{"quietStartMinute", &FocusPane::quietFromField},
+                            {"quietEndMinute", &FocusPane::quietToField},
+                            {"endOfDayMinute", &FocusPane::eveningField}};
+
 class FocusPaneTest : public SettingsTest {
 protected:
     void make() {
@@ -298,13 +307,7 @@ TEST_F(FocusPaneTest, AReadersValuesAreStored) {
     interval->valueInterface()->setCurrentValue(90);
     EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90);
 
-    struct Field {
-        const char* key;
-        QTimeEdit* (FocusPane::*edit)() const;
-    };
-    for (const Field f : {Field{"quietStartMinute", &FocusPane::quietFromField},
-                          Field{"quietEndMinute", &FocusPane::quietToField},
-                          Field{"endOfDayMinute", &FocusPane::eveningField}}) {
+    for (const TimeField f : timeFields) {
         SCOPED_TRACE(f.key);
         QTimeEdit& edit = *(pane.get()->*f.edit)();
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&edit);
@@ -363,13 +366,7 @@ TEST_F(FocusPaneTest, AReadersStepsMoveATimeAndAreStored) {
     settings.setQuietEndMinute(7 * 60);
     settings.setEndOfDayMinute(18 * 60 + 30);
     make();
-    struct Field {
-        const char* key;
-        QTimeEdit* (FocusPane::*edit)() const;
-    };
-    for (const Field f : {Field{"quietStartMinute", &FocusPane::quietFromField},
-                          Field{"quietEndMinute", &FocusPane::quietToField},
-                          Field{"endOfDayMinute", &FocusPane::eveningField}}) {
+    for (const TimeField f : timeFields) {
         SCOPED_TRACE(f.key);
         QTimeEdit& edit = *(pane.get()->*f.edit)();
         const int was = static_cast<int>(defaults.getInt(f.key).value_or(-1));
