@@ -900,13 +900,11 @@ TEST_F(PopoverFocusTest, IgnoringAndShowingAgainFromTheKeyboardKeepTheFocusNearb
     settle();
     ASSERT_EQ(shown->ignoredApps().showAgainButtons().size(), 1U);
     EXPECT_EQ(focus(), shown->ignoredApps().showAgainButtons()[0]);
-    // The last one: a control that stays.
+    // The last one: the list goes, and the focus goes to the control below it, not to the top.
     QTest::keyClick(focus(), Qt::Key_Space);
     settle();
     EXPECT_TRUE(shown->ignoredApps().isHidden());
-    ASSERT_NE(focus(), nullptr);
-    EXPECT_TRUE(shown->isAncestorOf(focus()));
-    EXPECT_TRUE(Accessibility::isNamedControl(*focus())) << focus()->metaObject()->className();
+    EXPECT_EQ(focus(), &shown->vitalsLink());
 }
 
 // The hold under the pointer covers the keyboard too: the row whose button has the focus stays put.
