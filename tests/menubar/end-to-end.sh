@@ -69,9 +69,7 @@ done
 start_xvfb "$work/display"
 export DISPLAY=$xvfb_display
 
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --classname trayer >/dev/null 2>&1 || fail "trayer did not start"
+start_trayer "$work/trayer.log"
 
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"

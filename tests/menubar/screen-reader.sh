@@ -114,9 +114,7 @@ start_buses "$work" "$launcher" "$registry"
 # The window manager and the tray stay off the accessibility bus: only the program is read.
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
 pids+=($!)
-NO_AT_BRIDGE=1 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --classname trayer >/dev/null 2>&1 || fail "trayer did not start"
+start_trayer "$work/trayer.log" NO_AT_BRIDGE=1
 
 # Orca writes its log through a buffer it never flushes, save where the file is a terminal: it runs on a
 # terminal of its own whose output is the log, so that each line is there as it is said.

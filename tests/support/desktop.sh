@@ -24,6 +24,23 @@ start_xvfb() {
     xvfb_display=":$(head -n1 "$1")"
 }
 
+# Starts trayer, the tray host, at the top right of the display in DISPLAY and waits for its window; what it
+# says goes to `log`. Fails saying whether it still runs and what it said. The arguments after the log change
+# its environment as env(1)'s do. Usage: start_trayer <log file> [NAME=value...]
+start_trayer() {
+    local log=$1 pid state
+    shift
+    env "$@" trayer --edge top --align right --widthtype request --height 24 >"$log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    wait_for 10 trayer_shows && return 0
+    state="it had ended"
+    kill -0 "$pid" 2>/dev/null && state="it was still running"
+    fail "trayer showed no window within 10 s ($state); it said: $(tail -n 20 "$log")"
+}
+
+trayer_shows() { xdotool search --classname trayer >/dev/null 2>&1; }
+
 # The first visible window of the program whose geometry ($X $Y $WIDTH $HEIGHT) and name ($NAME) pass
 # the test given; prints "<window> <x> <y> <width> <height>". Usage: program_window <test command>
 program_window() {
