@@ -72,20 +72,27 @@ def texts_in(window):
     return found
 
 
-def find(name, context=None, labels=True):
-    """The first visible control named `name` (in a window that also shows `context`), with its path; with
-    `labels` false, a label that names it is passed over."""
+def controls(context=None):
+    """Every visible control of the program's visible windows (those that also show `context`, when given),
+    each with its path from the application."""
     app = application()
     if app is None:
-        return None, None
+        return
     for window in children(app):
         if not is_visible(window):
             continue
         if context is not None and context != window.name and context not in texts_in(window):
             continue
         for accessible, path in walk(window):
-            if accessible.name == name and (labels or accessible.getRole() != pyatspi.ROLE_LABEL):
-                return accessible, (describe(app), describe(window)) + path
+            yield accessible, (describe(app), describe(window)) + path
+
+
+def find(name, context=None, labels=True):
+    """The first visible control named `name` (in a window that also shows `context`), with its path; with
+    `labels` false, a label that names it is passed over."""
+    for accessible, path in controls(context):
+        if accessible.name == name and (labels or accessible.getRole() != pyatspi.ROLE_LABEL):
+            return accessible, path
     return None, None
 
 
@@ -146,18 +153,12 @@ def state_word(is_checked):
 
 def focused_control():
     """The visible control that holds the keyboard focus, with its path, or none."""
-    app = application()
-    if app is None:
-        return None, None
-    for window in children(app):
-        if not is_visible(window):
+    for accessible, path in controls():
+        try:
+            if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+                return accessible, path
+        except Exception:
             continue
-        for accessible, path in walk(window):
-            try:
-                if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-                    return accessible, (describe(app), describe(window)) + path
-            except Exception:
-                continue
     return None, None
 
 
