@@ -549,7 +549,8 @@ void PopoverView::ignore(const AppKey& ignored) {
     blame.saveIgnored();
     // The refresh moves the focus once: from the row that goes to the same control of a row that stays.
     if (rowHadFocus) {
-        focus_.setCounterparts([this, order, key, quitHadFocus] { return sameControlAround(order, key, quitHadFocus); });
+        focus_.setCounterparts(
+            [this, order, key, quitHadFocus] { return sameControlAround(order, key, quitHadFocus); });
     }
     refreshBlameNow();
     focus_.setCounterparts({});

@@ -128,7 +128,8 @@ private:
     bool hides(const PopoverLayout& to, const QWidget& focus) const;
     QWidget* headerView(PopoverHeader header) const;
     // The Ignore buttons, or with `quit` the Quit buttons, of the rows around `gone` that still show.
-    std::vector<QWidget*> sameControlAround(const std::vector<AppKey>& order, const AppKey& gone, bool quit) const;
+    std::vector<QWidget*> sameControlAround(const std::vector<AppKey>& order, const AppKey& gone,
+                                            bool quit) const;
     // The user's own ignore or restore shows at once, pointer or not.
     void refreshBlameNow();
 

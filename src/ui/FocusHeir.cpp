@@ -69,8 +69,9 @@ FocusHeirChoice focusHeir(const FocusHeirFacts& facts) {
     if (facts.focusStays) {
         return {From::stay, 0};
     }
-    for (const auto& [from, list] : {std::pair{From::counterpart, &facts.counterparts},
-                                     std::pair{From::below, &facts.below}, std::pair{From::above, &facts.above}}) {
+    for (const auto& [from, list] :
+         {std::pair{From::counterpart, &facts.counterparts}, std::pair{From::below, &facts.below},
+          std::pair{From::above, &facts.above}}) {
         if (const std::optional<std::size_t> index = firstTaking(*list)) {
             return {from, *index};
         }
@@ -112,7 +113,8 @@ QWidget* FocusHeir::heir(const std::vector<QWidget*>& counterparts) const {
     for (const QWidget* counterpart : counterparts) {
         counterpartsTake.push_back(takes(counterpart));
     }
-    const FocusHeirChoice choice = focusHeir({focusStays(), counterpartsTake, taking(below_), taking(above_)});
+    const FocusHeirChoice choice =
+        focusHeir({focusStays(), counterpartsTake, taking(below_), taking(above_)});
     switch (choice.from) {
     case FocusHeirChoice::From::stay:
         return focus_;

@@ -49,7 +49,8 @@ at_spi act Debug ShowMenu || fail "the menu \"More\" offers no \"Debug\" with HA
 at_spi press "Wrapped with sample data" || fail "the menu \"Debug\" offers no \"Wrapped with sample data\""
 at_spi press "Share…" || fail "the weekly card shows no \"Share…\""
 at_spi press "Copy Image" || fail "\"Share…\" pressed by its action offered no \"Copy Image\""
-wait_for 10 eval '! on_show "Copy Image"' || fail "the Share menu stayed open after \"Copy Image\" was pressed by its action"
+wait_for 10 eval '! on_show "Copy Image"' ||
+    fail "the Share menu stayed open after \"Copy Image\" was pressed by its action"
 
 # Asked again, as a second start asks, whether or not the card's window took its place.
 activate || fail "the program did not answer Activate a second time"
@@ -59,8 +60,9 @@ at_spi press "Artwork Lab" || fail "the menu \"Debug\" offers no \"Artwork Lab\"
 for chooser in Eyes Mouth; do
     read_out=$(drop_down "$chooser") || fail "could not read the drop-down \"$chooser\""
     choice=$(head -n 1 <<<"$read_out")
-    [ -n "$choice" ] && [ "$choice" != "$chooser" ] ||
+    if [ -z "$choice" ] || [ "$choice" = "$chooser" ]; then
         fail "the drop-down \"$chooser\" gave \"$choice\" as its text, not its current choice"
+    fi
     tail -n +2 <<<"$read_out" | grep -Fx -- "$choice" >/dev/null ||
         fail "the drop-down \"$chooser\" gave \"$choice\", which its list does not offer:" $'\n' "$read_out"
 done

@@ -22,7 +22,9 @@ TEST(FocusHeirRule, ACounterpartKeepsTheFocusElseTheNearestBelowElseAbove) {
         FocusHeirChoice choice;
     };
     const std::vector<Case> cases{
-        {"the control still shows", {.focusStays = true, .counterparts = {true}, .below = {true}}, {From::stay, 0}},
+        {"the control still shows",
+         {.focusStays = true, .counterparts = {true}, .below = {true}},
+         {From::stay, 0}},
         {"the first counterpart that takes it",
          {.counterparts = {false, true, true}, .below = {true}, .above = {true}},
          {From::counterpart, 1}},
@@ -30,7 +32,9 @@ TEST(FocusHeirRule, ACounterpartKeepsTheFocusElseTheNearestBelowElseAbove) {
          {.counterparts = {false}, .below = {false, false, true}, .above = {true}},
          {From::below, 2}},
         {"nothing below: the nearest above", {.below = {false}, .above = {false, true}}, {From::above, 1}},
-        {"nothing takes it", {.counterparts = {false}, .below = {false}, .above = {false}}, {From::nowhere, 0}},
+        {"nothing takes it",
+         {.counterparts = {false}, .below = {false}, .above = {false}},
+         {From::nowhere, 0}},
         {"nothing around", {}, {From::nowhere, 0}},
     };
     for (const Case& c : cases) {
@@ -125,7 +129,8 @@ TEST_F(FocusHeirTest, TheFocusGoesToTheCounterpartElseTheNearestThatTakesIt) {
         }
         focus.settle(counterparts);
         EXPECT_EQ(QApplication::focusWidget(), buttons[static_cast<std::size_t>(c.heir)])
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
     }
 }
 
