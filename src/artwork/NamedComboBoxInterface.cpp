@@ -34,6 +34,13 @@ QComboBox& NamedComboBoxInterface::box() const {
     return *static_cast<QComboBox*>(widget());
 }
 
+void* NamedComboBoxInterface::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
 QString NamedComboBoxInterface::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
         return box().currentText();
@@ -89,6 +96,49 @@ QStringList NamedComboBoxInterface::keyBindingsForAction(const QString& action) 
         return {QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText)};
     }
     return QAccessibleWidget::keyBindingsForAction(action);
+}
+
+void NamedComboBoxInterface::selection(int, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+}
+
+int NamedComboBoxInterface::selectionCount() const {
+    return 0;
+}
+
+void NamedComboBoxInterface::addSelection(int, int) {}
+
+void NamedComboBoxInterface::removeSelection(int) {}
+
+void NamedComboBoxInterface::setSelection(int, int, int) {}
+
+int NamedComboBoxInterface::cursorPosition() const {
+    return 0;
+}
+
+void NamedComboBoxInterface::setCursorPosition(int) {}
+
+QString NamedComboBoxInterface::text(int startOffset, int endOffset) const {
+    return box().currentText().mid(startOffset, endOffset - startOffset);
+}
+
+int NamedComboBoxInterface::characterCount() const {
+    return static_cast<int>(box().currentText().size());
+}
+
+QRect NamedComboBoxInterface::characterRect(int) const {
+    return {};
+}
+
+int NamedComboBoxInterface::offsetAtPoint(const QPoint&) const {
+    return -1;
+}
+
+void NamedComboBoxInterface::scrollToSubstring(int, int) {}
+
+QString NamedComboBoxInterface::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = offset;
+    return {};
 }
 
 } // namespace halvrick

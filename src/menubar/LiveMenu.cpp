@@ -1,5 +1,6 @@
 #include "menubar/LiveMenu.h"
 
+#include "ui/MenuChain.h"
 #include "ui/PlainText.h"
 
 #include <QAction>
@@ -157,13 +158,7 @@ void LiveMenu::chosen(std::size_t index) {
     }
     // The handler may change the rows this one lives in.
     const MenuRow row = rows_[index];
-    // A click or a key closes the open menus before the item acts; a screen reader's or a switch's press
-    // on the item does not, and the menus would stay open over what the item brings up.
-    for (QMenu* menu = this; menu; menu = qobject_cast<QMenu*>(menu->parentWidget())) {
-        if (menu->isVisible()) {
-            menu->hide();
-        }
-    }
+    MenuChain::close(*this);
     onTrigger(row);
 }
 

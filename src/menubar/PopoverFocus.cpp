@@ -3,48 +3,8 @@
 #include "ui/Accessibility.h"
 
 #include <QApplication>
-#include <QLayout>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <algorithm>
 
 namespace halvrick {
-
-namespace {
-
-// The widgets Tab reaches under `widget`, shown or not, in the order its layouts show them: top to bottom,
-// and left to right within a row.
-void collectTabStops(QWidget* widget, std::vector<QWidget*>& stops);
-
-void collectTabStops(QLayout* layout, std::vector<QWidget*>& stops) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (QWidget* child = item->widget()) {
-            collectTabStops(child, stops);
-        } else if (QLayout* inner = item->layout()) {
-            collectTabStops(inner, stops);
-        }
-    }
-}
-
-void collectTabStops(QWidget* widget, std::vector<QWidget*>& stops) {
-    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-        stops.push_back(widget);
-    }
-    if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
-        if (scroll->widget()) {
-            collectTabStops(scroll->widget(), stops);
-        }
-    } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
-        for (int i = 0; i < stack->count(); ++i) {
-            collectTabStops(stack->widget(i), stops);
-        }
-    } else if (widget->layout()) {
-        collectTabStops(widget->layout(), stops);
-    }
-}
-
-} // namespace
 
 FocusMove focusMove(const FocusFacts& facts) {
     const bool focusFree = !facts.hadFocus || !facts.focusShows;
@@ -74,42 +34,22 @@ QWidget* PopoverFocus::focusInside() const {
     return focus && view_.isAncestorOf(focus) ? focus : nullptr;
 }
 
-std::vector<QWidget*> PopoverFocus::tabStops() const {
-    std::vector<QWidget*> stops;
-    collectTabStops(&view_, stops);
-    return stops;
-}
-
 void PopoverFocus::orderTabs() {
-    const std::vector<QWidget*> stops = tabStops();
+    const std::vector<QWidget*> stops = FocusHeir::tabStops(view_);
     for (std::size_t i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     }
 }
 
 PopoverFocus::Before PopoverFocus::remember() const {
-    Before before;
-    before.focus = focusInside();
-    before.hadFocus = !before.focus.isNull();
-    if (!before.hadFocus) {
-        return before;
-    }
-    const std::vector<QWidget*> stops = tabStops();
-    const auto at = std::find(stops.begin(), stops.end(), before.focus.data());
-    if (at == stops.end()) {
-        return before;
-    }
-    for (auto below = at + 1; below != stops.end(); ++below) {
-        before.neighbours.emplace_back(*below);
-    }
-    for (auto above = std::make_reverse_iterator(at); above != stops.rend(); ++above) {
-        before.neighbours.emplace_back(*above);
-    }
-    return before;
+    FocusHeir heir(view_);
+    const bool hadFocus = heir.hadFocus();
+    QWidget* focus = heir.focus();
+    return Before{.heir = std::move(heir), .hadFocus = hadFocus, .focus = focus};
 }
 
 bool PopoverFocus::shows(const Before& before) {
-    return before.focus && before.focus->isVisibleTo(before.focus->window()) && before.focus->isEnabled();
+    return before.heir.focusStays();
 }
 
 bool PopoverFocus::movedOn(const Before& before) const {
@@ -117,28 +57,13 @@ bool PopoverFocus::movedOn(const Before& before) const {
     return now && now != before.focus && Accessibility::isNamedControl(*now);
 }
 
-void PopoverFocus::focusNeighbour(const Before& before) {
-    for (const QPointer<QWidget>& neighbour : before.neighbours) {
-        if (neighbour && Accessibility::isNamedControl(*neighbour)) {
-            moveFocus(*neighbour);
-            return;
-        }
-    }
-    QWidget* now = focusInside();
-    if (now && !Accessibility::isNamedControl(*now)) {
-        now->clearFocus();
-    }
-    Accessibility::focusFirstControl(*view_.window());
+void PopoverFocus::setCounterparts(std::function<std::vector<QWidget*>()> counterparts) {
+    counterparts_ = std::move(counterparts);
 }
 
-bool PopoverFocus::focusFirstOf(const std::vector<QWidget*>& candidates) {
-    for (QWidget* candidate : candidates) {
-        if (candidate && Accessibility::isNamedControl(*candidate)) {
-            moveFocus(*candidate);
-            return true;
-        }
-    }
-    return false;
+void PopoverFocus::focusNeighbour(const Before& before) {
+    before.heir.settle(counterparts_ ? counterparts_() : std::vector<QWidget*>{},
+                       [this](QWidget& heir) { moveFocus(heir); });
 }
 
 void PopoverFocus::focusFirstControlOf(QWidget& card) {

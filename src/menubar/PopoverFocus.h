@@ -1,9 +1,11 @@
 #pragma once
 
 #include "menubar/PopoverLayout.h"
+#include "ui/FocusHeir.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace halvrick {
@@ -70,21 +72,21 @@ public:
 
     // Where the focus was before a refresh, and the Tab stops around it.
     struct Before {
+        FocusHeir heir;
         bool hadFocus = false;
         // None once the control is deleted.
         QPointer<QWidget> focus;
-        // Below it first, nearest first; then above it, nearest first.
-        std::vector<QPointer<QWidget>> neighbours;
     };
     Before remember() const;
     // Whether the control that had the focus still shows, enabled.
     static bool shows(const Before& before);
     // Whether the focus went on from there to another named control.
     bool movedOn(const Before& before) const;
-    // To the nearest named control of `before`, else the window's first.
+    // To the counterpart of the control that went, else its nearest named neighbour, else the window's first.
     void focusNeighbour(const Before& before);
-    // To the first of `candidates` that is a named control; false when none is.
-    bool focusFirstOf(const std::vector<QWidget*>& candidates);
+    // The counterparts of the control that a refresh in progress takes away, where the view knows them;
+    // asked for once the refresh is done. Cleared by an empty one.
+    void setCounterparts(std::function<std::vector<QWidget*>()> counterparts);
     // To the first named control inside `card`.
     void focusFirstControlOf(QWidget& card);
     // Focus on `control`, heard by a screen reader even when Qt had it there already.
@@ -97,10 +99,9 @@ public:
     void forgetKeys() { keyed_ = false; }
 
 private:
-    std::vector<QWidget*> tabStops() const;
-
     QWidget& view_;
     bool keyed_ = false;
+    std::function<std::vector<QWidget*>()> counterparts_;
 };
 
 } // namespace halvrick

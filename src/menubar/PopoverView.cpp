@@ -540,36 +540,37 @@ void PopoverView::ignore(const AppKey& ignored) {
     const auto row = blameList_->rows().find(key);
     QWidget* focus = focus_.focusInside();
     const bool rowHadFocus = row != blameList_->rows().end() && focus && row->second->isAncestorOf(focus);
+    const bool quitHadFocus = rowHadFocus && focus == row->second->quitButton();
     const std::vector<AppKey> order = blameList_->rowOrder();
     BlameModel& blame = model_.blame();
     auto names = blame.ignoredNames();
     names[key.id] = key.displayName;
     blame.setIgnoredNames(std::move(names));
     blame.saveIgnored();
-    refreshBlameNow();
+    // The refresh moves the focus once: from the row that goes to the same control of a row that stays.
     if (rowHadFocus) {
-        focusNeighbourOf(order, key);
+        focus_.setCounterparts(
+            [this, order, key, quitHadFocus] { return sameControlAround(order, key, quitHadFocus); });
     }
+    refreshBlameNow();
+    focus_.setCounterparts({});
     AccessibleAnnouncer(*this).announce(
         QString::fromStdString(Copy::ignoredAppNotice(PlainText::name(key.displayName).toStdString())));
 }
 
-void PopoverView::focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone) {
-    // The same kind of button on the next row, else the previous; else where the ignored app went.
+std::vector<QWidget*> PopoverView::sameControlAround(const std::vector<AppKey>& order, const AppKey& gone,
+                                                     bool quit) const {
+    // The next row's first, else the previous row's.
     const auto at = std::find(order.begin(), order.end(), gone);
     std::vector<AppKey> neighbours(at == order.end() ? order.end() : at + 1, order.end());
     neighbours.insert(neighbours.end(), std::make_reverse_iterator(at), order.rend());
-    std::vector<QWidget*> candidates;
+    std::vector<QWidget*> counterparts;
     for (const AppKey& key : neighbours) {
         if (const auto row = blameList_->rows().find(key); row != blameList_->rows().end()) {
-            candidates.push_back(row->second->ignoreButton());
-            candidates.push_back(row->second->quitButton());
+            counterparts.push_back(quit ? row->second->quitButton() : row->second->ignoreButton());
         }
     }
-    candidates.push_back(ignored_->toggle());
-    if (!focus_.focusFirstOf(candidates)) {
-        Accessibility::focusFirstControl(*window());
-    }
+    return counterparts;
 }
 
 void PopoverView::showAgain(const std::string& id) {

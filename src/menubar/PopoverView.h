@@ -127,8 +127,9 @@ private:
     // Whether going to `to` would hide `focus`: the part of the popover that holds it leaves.
     bool hides(const PopoverLayout& to, const QWidget& focus) const;
     QWidget* headerView(PopoverHeader header) const;
-    // To the next row's button in `order` after `gone`, else the previous one's, else the ignored list.
-    void focusNeighbourOf(const std::vector<AppKey>& order, const AppKey& gone);
+    // The Ignore buttons, or with `quit` the Quit buttons, of the rows around `gone` that still show.
+    std::vector<QWidget*> sameControlAround(const std::vector<AppKey>& order, const AppKey& gone,
+                                            bool quit) const;
     // The user's own ignore or restore shows at once, pointer or not.
     void refreshBlameNow();
 

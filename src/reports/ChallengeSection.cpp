@@ -4,6 +4,7 @@
 #include "model/Copy.h"
 #include "model/HabitsModel.h"
 #include "ui/GlyphView.h"
+#include "ui/FocusHeir.h"
 #include "ui/Glyphs.h"
 #include "ui/HistoryDates.h"
 #include "ui/RoundedPanel.h"
@@ -135,9 +136,18 @@ void ChallengeSection::refresh() {
     rebuild();
 }
 
+void ChallengeSection::act(const QString& heir, const std::function<void()>& change) {
+    // The model's own signals may rebuild the card before `change` returns.
+    heir_ = heir;
+    change();
+    refresh();
+    heir_.clear();
+}
+
 void ChallengeSection::setConfirmingGiveUp(bool confirming) {
-    confirmingGiveUp_ = confirming;
-    rebuild();
+    act(QString::fromLatin1(confirming ? keepGoingName : giveUpName), [this, confirming] {
+        confirmingGiveUp_ = confirming;
+    });
 }
 
 void ChallengeSection::rebuild() {
@@ -159,8 +169,10 @@ void ChallengeSection::rebuild() {
         next = starterCards();
         break;
     }
+    const FocusHeir focus(*window());
     // The button that asked for this may be part of the old card: it goes once its click is over.
     if (shown_) {
+        focus.letGo(*shown_);
         shown_->hide();
         shown_->deleteLater();
     }
@@ -169,6 +181,19 @@ void ChallengeSection::rebuild() {
     // A scrolling column must not squeeze the card below its content.
     shown_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     column_->addWidget(shown_);
+    shown_->show();
+    // The focus goes to what the pressed button asked for, else to the new card's control of the same name,
+    // else to the new card's first: it takes the old one's place.
+    const QString kept = focus.focus() ? focus.focus()->objectName() : QString();
+    std::vector<QWidget*> counterparts;
+    for (const QString& name : {heir_, kept}) {
+        if (!name.isEmpty()) {
+            counterparts.push_back(shown_->findChild<QWidget*>(name));
+        }
+    }
+    const std::vector<QWidget*> replacing = FocusHeir::tabStops(*shown_);
+    counterparts.insert(counterparts.end(), replacing.begin(), replacing.end());
+    focus.settle(counterparts);
 }
 
 QWidget* ChallengeSection::resultCard(const ChallengeResult& result) {
@@ -192,10 +217,11 @@ QWidget* ChallengeSection::resultCard(const ChallengeResult& result) {
     QPushButton* another = smallButton(card, QStringLiteral("Start another"));
     QPushButton* dismiss = smallButton(card, QStringLiteral("Dismiss"), true);
     for (QPushButton* button : {another, dismiss}) {
-        connect(button, &QPushButton::clicked, this, [this] {
-            habits_.challenges().dismissResult();
-            habits_.syncChallengeStore();
-            refresh();
+        connect(button, &QPushButton::clicked, this, [this, kind = result.kind] {
+            act(text(Copy::challengeTitle(kind)), [this] {
+                habits_.challenges().dismissResult();
+                habits_.syncChallengeStore();
+            });
         });
         buttons->addWidget(button);
     }
@@ -239,6 +265,7 @@ QWidget* ChallengeSection::activeCard(const ActiveChallenge& challenge, const Ch
     footer->addStretch(1);
     if (!confirmingGiveUp_) {
         QPushButton* giveUp = smallButton(card, QStringLiteral("Give up"), true);
+        giveUp->setObjectName(QString::fromLatin1(giveUpName));
         connect(giveUp, &QPushButton::clicked, this, [this] { setConfirmingGiveUp(true); });
         footer->addWidget(giveUp);
     }
@@ -252,14 +279,18 @@ QWidget* ChallengeSection::activeCard(const ActiveChallenge& challenge, const Ch
         confirm->addWidget(question, 1);
         confirm->addSpacing(8);
         QPushButton* keepGoing = smallButton(card, QStringLiteral("Keep going"));
+        keepGoing->setObjectName(QString::fromLatin1(keepGoingName));
         connect(keepGoing, &QPushButton::clicked, this, [this] { setConfirmingGiveUp(false); });
         confirm->addWidget(keepGoing);
         QPushButton* giveUp = smallButton(card, QStringLiteral("Give up"));
         Theme::setTextColour(*giveUp, Theme::colour(Theme::Colour::red, palette()));
-        connect(giveUp, &QPushButton::clicked, this, [this] {
-            habits_.challenges().giveUp();
-            habits_.syncChallengeStore();
-            refresh();
+        giveUp->setObjectName(QString::fromLatin1(confirmGiveUpName));
+        // The challenge's own starter takes its place.
+        connect(giveUp, &QPushButton::clicked, this, [this, kind = challenge.kind] {
+            act(text(Copy::challengeTitle(kind)), [this] {
+                habits_.challenges().giveUp();
+                habits_.syncChallengeStore();
+            });
         });
         confirm->addWidget(giveUp);
         column->addLayout(confirm);
@@ -288,8 +319,7 @@ QWidget* ChallengeSection::starterCards() {
         start->setObjectName(text(Copy::challengeTitle(kind)));
         start->setAccessibleName(QString::fromStdString(Copy::startChallengeLabel(kind)));
         connect(start, &QPushButton::clicked, this, [this, kind] {
-            habits_.startChallenge(kind, now_());
-            refresh();
+            act(QString::fromLatin1(giveUpName), [this, kind] { habits_.startChallenge(kind, now_()); });
         });
         stack->addWidget(start, 0, Qt::AlignLeft);
         layout->addWidget(card, 0, column);

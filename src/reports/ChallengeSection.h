@@ -23,6 +23,10 @@ public:
 
     static constexpr const char* giveUpQuestion =
         "Give up this challenge? The days you met stay in your history, but this challenge ends.";
+    // The object names of the running challenge's buttons; a starter's is its challenge's title.
+    static constexpr const char* giveUpName = "giveUp";
+    static constexpr const char* keepGoingName = "keepGoing";
+    static constexpr const char* confirmGiveUpName = "confirmGiveUp";
 
     // A result beats a running challenge; a running one whose days cannot be read shows the starters.
     static Card choose(const std::optional<ChallengeResult>& result, const std::optional<ActiveChallenge>& active,
@@ -35,7 +39,8 @@ public:
 
     // Reads the model again, as the window does once a minute: a new card only when what it shows
     // changed (a new day, a day met, another state); a different running challenge ends a pending
-    // give-up question.
+    // give-up question. Where the focused control went, the focus goes to the new card's control of the same
+    // name, else to its nearest neighbour.
     void refresh();
 
     Card card() const { return card_; }
@@ -56,6 +61,9 @@ private:
     QWidget* activeCard(const ActiveChallenge& challenge, const ChallengeProgress& progress);
     QWidget* starterCards();
     void rebuild();
+    // Makes `change` and shows what comes of it; where the pressed control went, the focus goes to the new
+    // card's control named `heir` before any other.
+    void act(const QString& heir, const std::function<void()>& change);
     void setConfirmingGiveUp(bool confirming);
 
     HabitsModel& habits_;
@@ -67,6 +75,7 @@ private:
     Card card_ = Card::starters;
     bool confirmingGiveUp_ = false;
     std::optional<ActiveChallenge> lastActive_;
+    QString heir_;
 };
 
 } // namespace halvrick

@@ -3,6 +3,7 @@
 #include "model/Copy.h"
 #include "reports/FolderSparkline.h"
 #include "reports/VitalsPanel.h"
+#include "ui/FocusHeir.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -64,13 +65,17 @@ VitalsFolderSection::VitalsFolderSection(std::vector<FolderSizer::Folder> folder
     auto* measuringLine = new QHBoxLayout(measuring_);
     measuringLine->setContentsMargins(0, 0, 0, 0);
     measuringLine->setSpacing(8);
-    auto* spinner = new QProgressBar(measuring_);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 6);
-    measuringLine->addWidget(spinner);
+    spinner_ = new QProgressBar(measuring_);
+    spinner_->setRange(0, 0);
+    spinner_->setTextVisible(false);
+    spinner_->setFixedSize(48, 6);
+    measuringLine->addWidget(spinner_);
     QLabel* measuringText = label(measuring_, TextStyle::callout, Theme::Tone::secondary);
     measuringText->setText(QStringLiteral("Measuring Downloads, Desktop and Documents…"));
+    // "Measure now" gives way to the measuring while it runs, and the focus with it: the person hears that it
+    // runs, and the focus is back on the button when it is done.
+    spinner_->setFocusPolicy(Qt::TabFocus);
+    spinner_->setAccessibleName(measuringText->text());
     measuringLine->addWidget(measuringText, 1);
     stack->addWidget(measuring_);
 
@@ -152,6 +157,8 @@ void VitalsFolderSection::setFigures(const Figures& figures) {
                                 "Measured " + text(Copy::timeFormatter(*figures.measuredAt, figures.calendar)));
     }
     measuredAt_->setVisible(!measuring && figures.measuredAt);
+    const FocusHeir focus(*window());
+    focus.letGo(measuring ? static_cast<QWidget&>(*measureNow_) : *measuring_);
     measureNow_->setVisible(!measuring);
     measuring_->setVisible(measuring);
 
@@ -194,6 +201,7 @@ void VitalsFolderSection::setFigures(const Figures& figures) {
         Theme::setTextIfChanged(*partlyMeasured_, text(*partly));
     }
     partlyMeasured_->setVisible(partly.has_value());
+    focus.settle({spinner_, measureNow_});
 }
 
 void VitalsFolderSection::showRow(RowWidgets& row, const FolderSection::Row& figures, const FolderTrend* trend,

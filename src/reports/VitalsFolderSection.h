@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -70,6 +71,7 @@ public:
     const QLabel& measuredAt() const { return *measuredAt_; }
     QPushButton& measureNow() const { return *measureNow_; }
     const QWidget& measuringLine() const { return *measuring_; }
+    QProgressBar& spinner() const { return *spinner_; }
     const std::vector<RowWidgets>& rows() const { return rows_; }
     const QLabel& rowNote() const { return *rowNote_; }
     const QLabel& waitingNote() const { return *waitingNote_; }
@@ -87,6 +89,7 @@ private:
     QLabel* measuredAt_;
     QPushButton* measureNow_;
     QWidget* measuring_;
+    QProgressBar* spinner_;
     QWidget* rowsArea_;
     QLabel* rowNote_;
     QLabel* waitingNote_;

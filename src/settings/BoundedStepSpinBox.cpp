@@ -56,7 +56,7 @@ BoundedStepSpinBox::BoundedStepSpinBox(int typingMinimum, int typingMaximum, int
 
     typingPause_->setSingleShot(true);
     typingPause_->setInterval(typingPauseMilliseconds);
-    connect(lineEdit(), &QLineEdit::textEdited, typingPause_, qOverload<>(&QTimer::start));
+    connect(lineEdit(), &QLineEdit::textEdited, this, &BoundedStepSpinBox::textTyped);
     connect(this, &QAbstractSpinBox::editingFinished, typingPause_, &QTimer::stop);
     // A field left empty for a while is still being typed into: only Return or leaving it restores.
     connect(typingPause_, &QTimer::timeout, this, [this] {
@@ -64,6 +64,10 @@ BoundedStepSpinBox::BoundedStepSpinBox(int typingMinimum, int typingMaximum, int
             interpretText();
         }
     });
+}
+
+void BoundedStepSpinBox::textTyped() {
+    typingPause_->start();
 }
 
 void BoundedStepSpinBox::stepBy(int steps) {

@@ -27,6 +27,9 @@ public:
 
     // Runs from each key that changes the text; when it runs out, a readable number is taken.
     QTimer* typingPause() const { return typingPause_; }
+    // The text was changed as by typing, though not from the keyboard: a screen reader's edit through the
+    // field's accessible text. It counts as typing does.
+    void textTyped();
 
 protected:
     StepEnabled stepEnabled() const override;

@@ -7,6 +7,7 @@
 #include "settings/SettingsBindings.h"
 #include "settings/SettingsForm.h"
 #include "settings/TimeOfDay.h"
+#include "ui/FocusHeir.h"
 #include "ui/Theme.h"
 
 #include <QCheckBox>
@@ -79,11 +80,16 @@ FocusPane::FocusPane(SettingsBindings& bindings, std::function<void(const Remind
     for (std::size_t index = 0; index < presets.size(); ++index) {
         auto* button = new QPushButton(QString::number(presets[index]) + QStringLiteral(" min"));
         button->setAutoDefault(false);
+        // The chosen one shows as chosen and keeps the focus: a second press stores it again.
+        button->setCheckable(true);
         button->setFont(Theme::font(TextStyle::body, button->font(), true));
         presetButtons_[index] = button;
         presetRow->addWidget(button);
-        connect(button, &QPushButton::clicked, this,
-                [this, minutes = presets[index]] { bindings_.writeInterval(minutes); });
+        // A click, Space and a reader's Toggle alike; a press on the chosen one leaves it chosen.
+        connect(button, &QPushButton::toggled, this, [this, minutes = presets[index]] {
+            bindings_.writeInterval(minutes);
+            sync();
+        });
     }
     presetRow->addStretch(1);
     breaks->addWidget(presetRow_);
@@ -163,6 +169,7 @@ FocusPane::~FocusPane() {
 }
 
 void FocusPane::sync() {
+    const FocusHeir focus(*this);
     const SettingsStore& settings = bindings_.settings();
     SettingsForm::setChecked(*breaks_, settings.restEnabled());
     // Showing the same value again would wipe what is being typed over it.
@@ -171,7 +178,8 @@ void FocusPane::sync() {
         interval_->setValue(shown);
     }
     for (std::size_t index = 0; index < presets.size(); ++index) {
-        presetButtons_[index]->setEnabled(settings.restIntervalMinutes() != presets[index]);
+        const QSignalBlocker shownOnly(presetButtons_[index]);
+        presetButtons_[index]->setChecked(settings.restIntervalMinutes() == presets[index]);
     }
     intervalRow_->setEnabled(settings.restEnabled());
     presetRow_->setEnabled(settings.restEnabled());
@@ -196,6 +204,8 @@ void FocusPane::sync() {
     eveningAt_->setEnabled(settings.endOfDayEnabled());
 
     SettingsForm::setChecked(*headsUp_, settings.headsUpEnabled());
+    // A control disabled under the focus hands it to its nearest neighbour.
+    focus.settle();
 }
 
 void FocusPane::syncReminders() {

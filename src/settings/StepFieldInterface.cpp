@@ -29,6 +29,7 @@ protected:
     }
     int value() const override { return number().value(); }
     void setValue(int value) override { number().setValue(value); }
+    void edited() override { number().textTyped(); }
 
 private:
     BoundedStepSpinBox& number() const { return static_cast<BoundedStepSpinBox&>(field()); }
@@ -240,16 +241,21 @@ QString StepFieldInterface::attributes(int offset, int* startOffset, int* endOff
     return {};
 }
 
+void StepFieldInterface::setLineText(const QString& text) {
+    line().setText(text);
+    edited();
+}
+
 void StepFieldInterface::deleteText(int startOffset, int endOffset) {
-    line().setText(line().text().remove(startOffset, endOffset - startOffset));
+    setLineText(line().text().remove(startOffset, endOffset - startOffset));
 }
 
 void StepFieldInterface::insertText(int offset, const QString& text) {
-    line().setText(line().text().insert(offset, text));
+    setLineText(line().text().insert(offset, text));
 }
 
 void StepFieldInterface::replaceText(int startOffset, int endOffset, const QString& text) {
-    line().setText(line().text().replace(startOffset, endOffset - startOffset, text));
+    setLineText(line().text().replace(startOffset, endOffset - startOffset, text));
 }
 
 } // namespace halvrick

@@ -66,10 +66,14 @@ protected:
     virtual int value() const = 0;
     // `value` is within the range.
     virtual void setValue(int value) = 0;
+    // The line's text was edited through this interface.
+    virtual void edited() {}
 
 private:
     // The line the field is typed into, which Qt gives no interface of its own.
     QLineEdit& line() const;
+    // What an edit through this interface leaves in the line, taken as typing is.
+    void setLineText(const QString& text);
 };
 
 } // namespace halvrick

@@ -1,6 +1,7 @@
 #include "ui/ShareButton.h"
 
 #include "storage/ProgramStarter.h"
+#include "ui/MenuChain.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -61,6 +62,7 @@ void ShareButton::share() {
         menu_->deleteLater();
     }
     menu_ = new QMenu(this);
+    MenuChain::closeOnChoice(*menu_);
     const QString file = *path;
     menu_->addAction(QString::fromLatin1(copyTitle), this,
                      [file] { QGuiApplication::clipboard()->setMimeData(clipboardData(file)); });

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -209,6 +210,17 @@ TEST_F(ArtworkLabTest, EveryControlIsNamedForWhatItSetsAndEscapeCloses) {
         auto* box = window.findChild<QComboBox*>(QString::fromUtf8(chooser));
         ASSERT_NE(box, nullptr) << chooser;
         EXPECT_EQ(nameOf(box), QString::fromUtf8(chooser));
+        // Its current choice is its value, and its text: the one AT-SPI carries for a drop-down.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(face->textInterface(), nullptr) << chooser;
+        ASSERT_GT(box->count(), 1) << chooser;
+        const int was = box->currentIndex();
+        for (const int index : {was == 0 ? 1 : 0, was}) {
+            box->setCurrentIndex(index);
+            const QString choice = box->itemText(index);
+            EXPECT_EQ(face->text(QAccessible::Value), choice) << chooser;
+            EXPECT_EQ(face->textInterface()->text(0, face->textInterface()->characterCount()), choice) << chooser;
+        }
     }
     for (const char* amount : {"Pupils", "Blush", "Drop fall", "Jitter"}) {
         auto* slider = window.findChild<QSlider*>(QString::fromUtf8(amount));
@@ -235,11 +247,17 @@ TEST_F(ArtworkLabTest, EveryControlIsNamedForWhatItSetsAndEscapeCloses) {
                 names << nameOf(widget);
             }
         }
+        // Tab pressed round twice from one of them reaches every one, and nothing else.
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_FALSE(stops.empty());
+        (*stops.begin())->setFocus(Qt::TabFocusReason);
         std::set<QWidget*> reached;
-        for (QWidget* at = window.nextInFocusChain(); at != &window; at = at->nextInFocusChain()) {
-            if (stops.count(at)) {
-                reached.insert(at);
-            }
+        for (std::size_t press = 0; press < 2 * stops.size(); ++press) {
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr) << "the focus fell to nothing after " << press << " Tabs";
+            reached.insert(at);
+            QTest::keyClick(at, Qt::Key_Tab);
         }
         EXPECT_EQ(reached, stops);
     }

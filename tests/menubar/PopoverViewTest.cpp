@@ -854,10 +854,20 @@ TEST_F(PopoverFocusTest, IgnoringAndShowingAgainFromTheKeyboardKeepTheFocusNearb
               (std::vector<AppKey>{fakes::app("Compiler"), fakes::app("Browser"), AppKey::system()}));
     QToolButton* compiler = ignoreOf(fakes::app("Compiler"));
     compiler->setFocus(Qt::TabFocusReason);
+    // One move, straight to it: a stop on the way is one more thing the reader says.
+    std::vector<QWidget*> reached;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&reached](QWidget*, QWidget* now) {
+            if (now) {
+                reached.push_back(now);
+            }
+        });
     QTest::keyClick(compiler, Qt::Key_Space);
     settle();
+    QObject::disconnect(watch);
     ASSERT_EQ(model->blame().ignoredNames().count(fakes::app("Compiler").id), 1U);
     EXPECT_EQ(focus(), ignoreOf(fakes::app("Browser"))) << "the next row's button";
+    EXPECT_EQ(reached, (std::vector<QWidget*>{ignoreOf(fakes::app("Browser"))}));
     EXPECT_EQ(said(), "Ignoring Compiler.");
 
     // The system row has no buttons: the focus passes it for the row after.

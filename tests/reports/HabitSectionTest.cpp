@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace halvrick {
@@ -218,6 +220,65 @@ TEST_F(ChallengeSectionModelTest, AResultIsShownUntilDismissed) {
     button(QStringLiteral("Dismiss"))->click();
     EXPECT_EQ(model->habits().challenges().lastResult(), std::nullopt);
     EXPECT_NE(section->card(), ChallengeSection::Card::result);
+}
+
+// In a window with "Week" above it, as in History, a press from the keyboard leaves the focus on the button
+// that takes the pressed one's place, never at the top; a second Space does what that button says.
+TEST_F(ChallengeSectionModelTest, TheFocusGoesToTheButtonThatTakesThePressedOnesPlace) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new QPushButton(QStringLiteral("Week"), &window));
+    ChallengeSection* shown = section.release();
+    shown->setParent(&window);
+    column->addWidget(shown);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->isVisible() ? focus->objectName().toStdString() : std::string("nothing shown");
+    };
+    const auto key = [](Qt::Key which) {
+        QTest::keyClick(QApplication::focusWidget(), which);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    shown->findChild<QPushButton*>(QStringLiteral("Break habit"))->setFocus(Qt::TabFocusReason);
+
+    key(Qt::Key_Space);
+    ASSERT_EQ(shown->card(), ChallengeSection::Card::active);
+    EXPECT_EQ(focusName(), ChallengeSection::giveUpName) << "the start gives way to the challenge's Give up";
+    key(Qt::Key_Space);
+    ASSERT_TRUE(shown->confirmingGiveUp());
+    EXPECT_EQ(focusName(), ChallengeSection::keepGoingName) << "the question is answered from its safe side";
+    key(Qt::Key_Space);
+    EXPECT_FALSE(shown->confirmingGiveUp());
+    EXPECT_EQ(focusName(), ChallengeSection::giveUpName);
+    key(Qt::Key_Space);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), ChallengeSection::confirmGiveUpName);
+    key(Qt::Key_Space);
+    ASSERT_EQ(shown->card(), ChallengeSection::Card::starters);
+    EXPECT_EQ(focusName(), "Break habit") << "the given-up challenge's own starter";
+    key(Qt::Key_Space);
+    ASSERT_TRUE(model->habits().challenges().active());
+    EXPECT_EQ(model->habits().challenges().active()->kind, ChallengeKind::breakHabit);
+
+    // A result dismissed leaves the focus on its challenge's starter.
+    model->habits().challenges().giveUp();
+    model->habits().challenges().setLastResult(ChallengeResult(
+        ChallengeKind::coolHead, "2026-02-20", "2026-02-26", 3, ChallengeResult::Outcome::failed));
+    model->habits().syncChallengeStore();
+    ASSERT_EQ(shown->card(), ChallengeSection::Card::result);
+    QPushButton* dismiss = nullptr;
+    for (QPushButton* candidate : shown->findChildren<QPushButton*>()) {
+        if (candidate->text() == QStringLiteral("Dismiss") && candidate->isVisible()) {
+            dismiss = candidate;
+        }
+    }
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(focusName(), "Cool head");
 }
 
 // A met challenge earns the seal in green, a missed one the flag in orange.

@@ -6,9 +6,12 @@
 #include "reports/VitalsWhatChanged.h"
 #include "ui/Theme.h"
 
+#include <QAccessible>
 #include <QDeadlineTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 #include <QToolTip>
 #include <future>
 
@@ -127,6 +130,28 @@ TEST_F(VitalsFolderSectionTest, WaitingThenMeasuringThenRows) {
     EXPECT_EQ(section().state(), State::measuring);
     EXPECT_TRUE(shown(section().access()));
     EXPECT_FALSE(shown(section().measuredAt()));
+}
+
+// "Measure now" gives way to the measuring line while it runs, and the focus with it, not to the pane; the
+// focus is back on the button when the measuring is done, and a second Space measures again.
+TEST_F(VitalsFolderSectionTest, TheFocusStaysWithMeasureNowWhileItMeasures) {
+    // The window's own focus: a window kept off the screen is never the active one.
+    section().measureNow().setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(top->focusWidget(), &section().measureNow());
+    QTest::keyClick(&section().measureNow(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(section().state(), State::measuring);
+    EXPECT_EQ(top->focusWidget(), &section().spinner());
+    QAccessibleInterface* spinner = QAccessible::queryAccessibleInterface(&section().spinner());
+    EXPECT_EQ(spinner->text(QAccessible::Name), "Measuring Downloads, Desktop and Documents…");
+
+    release();
+    finishMeasuring();
+    ASSERT_EQ(section().state(), State::rows);
+    EXPECT_EQ(top->focusWidget(), &section().measureNow());
+    rearm();
+    QTest::keyClick(top->focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(model->vitals().isMeasuringFolders());
 }
 
 TEST_F(VitalsFolderSectionTest, AFolderMeasuredOnlyInPartIsNamedUntilAWholeMeasurement) {

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -214,23 +215,74 @@ TEST_F(FocusPaneTest, AStoredIntervalOutsideTheRangeShowsAsTheIntervalInUseAndIs
     }
 }
 
-TEST_F(FocusPaneTest, OnlyThePresetInForceIsDisabled) {
+TEST_F(FocusPaneTest, OnlyThePresetInForceIsChosen) {
     settings.setRestIntervalMinutes(50);
     make();
-    for (std::size_t index = 0; index < FocusPane::presets.size(); ++index) {
-        EXPECT_TRUE(pane->presetButton(index)->isEnabled()) << FocusPane::presets[index];
-    }
+    const auto chosen = [this] {
+        std::vector<bool> checked;
+        for (std::size_t index = 0; index < FocusPane::presets.size(); ++index) {
+            checked.push_back(pane->presetButton(index)->isChecked());
+            EXPECT_TRUE(pane->presetButton(index)->isEnabled()) << FocusPane::presets[index];
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pane->presetButton(index));
+            EXPECT_TRUE(face->state().checkable);
+            EXPECT_EQ(face->state().checked, checked.back()) << FocusPane::presets[index];
+        }
+        return checked;
+    };
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(pane->presetButton(0)->text(), QStringLiteral("30 min"));
     pane->presetButton(1)->click();
     EXPECT_EQ(settings.restIntervalMinutes(), 45);
     EXPECT_EQ(pane->intervalField()->value(), 45);
-    const std::vector<bool> enabled{pane->presetButton(0)->isEnabled(), pane->presetButton(1)->isEnabled(),
-                                    pane->presetButton(2)->isEnabled(), pane->presetButton(3)->isEnabled()};
-    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, true, false, false}));
+    pane->presetButton(1)->click();
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, true, false, false})) << "a second press leaves it chosen";
 
-    testing_support::pressByReader(*pane->presetButton(3));
+    testing_support::doAccessibleAction(*pane->presetButton(3), QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90)
-        << "a reader's press picks a preset as a click does";
+        << "a reader's toggle picks a preset as a click does";
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, false, false, true}));
+    testing_support::doAccessibleAction(*pane->presetButton(3), QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, false, false, true})) << "toggled again, it stays chosen";
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90);
+}
+
+// The preset pressed keeps the focus: a second Space stores the same again, not its neighbour's.
+TEST_F(FocusPaneTest, APressedPresetKeepsTheFocus) {
+    settings.setRestIntervalMinutes(50);
+    make();
+    QApplication::setActiveWindow(pane.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    QPushButton& thirty = *pane->presetButton(0);
+    thirty.setFocus();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 30);
+        EXPECT_EQ(QApplication::focusWidget(), &thirty);
+        EXPECT_TRUE(thirty.isChecked());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 45);
+    EXPECT_EQ(QApplication::focusWidget(), pane->presetButton(1));
+}
+
+// Switched off by its reader's action while the focus is in the row it locks, the focus goes to the
+// nearest control that still takes it, not out of the pane.
+TEST_F(FocusPaneTest, AControlLockedUnderTheFocusHandsItToItsNeighbour) {
+    settings.setRestIntervalMinutes(45);
+    make();
+    QApplication::setActiveWindow(pane.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    pane->presetButton(3)->setFocus();
+    settings.setRestEnabled(false);
+    ASSERT_FALSE(pane->presetButton(3)->isEnabled());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(pane->isAncestorOf(focus));
+    EXPECT_TRUE(focus->isEnabled() && focus->isVisible()) << focus->metaObject()->className();
+    EXPECT_NE(qobject_cast<QAbstractButton*>(focus), nullptr) << "the nearest below is a switch or a button";
 }
 
 TEST_F(FocusPaneTest, SwitchedOffSettingsLockTheirControlsButKeepTheirValues) {
@@ -249,7 +301,7 @@ TEST_F(FocusPaneTest, SwitchedOffSettingsLockTheirControlsButKeepTheirValues) {
     EXPECT_TRUE(pane->intervalRow()->isEnabled());
     EXPECT_EQ(settings.restIntervalMinutes(), 45);
     EXPECT_TRUE(settings.heatBreakEnabled());
-    EXPECT_FALSE(pane->presetButton(1)->isEnabled()) << "45 is still the preset in force";
+    EXPECT_TRUE(pane->presetButton(1)->isChecked()) << "45 is still the preset in force";
 
     pane->headsUpSwitch()->click();
     EXPECT_FALSE(settings.headsUpEnabled());
@@ -306,6 +358,20 @@ TEST_F(FocusPaneTest, AReadersValuesAreStored) {
     ASSERT_NE(interval->valueInterface(), nullptr);
     interval->valueInterface()->setCurrentValue(90);
     EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 90);
+    // Its text, written as typing writes it, is taken as typing is: once the typing pauses.
+    BoundedStepSpinBox& field = *pane->intervalField();
+    ASSERT_NE(interval->editableTextInterface(), nullptr);
+    interval->editableTextInterface()->replaceText(0, interval->textInterface()->characterCount(),
+                                                   QStringLiteral("75"));
+    EXPECT_TRUE(field.typingPause()->isActive());
+    runOut(*field.typingPause());
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 75);
+    interval->editableTextInterface()->insertText(0, QStringLiteral("1"));
+    runOut(*field.typingPause());
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 175);
+    interval->editableTextInterface()->deleteText(0, 1);
+    runOut(*field.typingPause());
+    EXPECT_EQ(defaults.getInt("restIntervalMinutes"), 75);
 
     for (const TimeField f : timeFields) {
         SCOPED_TRACE(f.key);

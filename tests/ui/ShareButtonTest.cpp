@@ -5,6 +5,8 @@
 #include "storage/XdgPaths.h"
 #include "ui/PngExport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -140,6 +142,41 @@ TEST_F(ShareButtonTest, OpenHandsTheFileToTheViewerAndShowOpensItsFolder) {
     button.click();
     action(*button.menu(), ShareButton::openTitle)->trigger();
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(dir.filePath("other.png")));
+}
+
+// A screen reader's or a switch's press on an item acts without closing the menu by itself: it stayed open
+// over the window.
+TEST_F(ShareButtonTest, AnItemPressedByItsAccessibleActionClosesTheMenu) {
+    for (const char* title : {ShareButton::copyTitle, ShareButton::openTitle, ShareButton::showTitle}) {
+        SCOPED_TRACE(title);
+        ShareButton button(QStringLiteral("Share…"), [this] { return render(); });
+        int opened = 0;
+        button.setOpenUrl([&opened](const QUrl&) { return ++opened > 0; });
+        button.show();
+        button.click();
+        ASSERT_TRUE(button.menu());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(button.menu()->isVisible());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button.menu());
+        ASSERT_NE(face, nullptr);
+        QAccessibleInterface* item = nullptr;
+        for (int i = 0; i < face->childCount(); ++i) {
+            if (face->child(i)->text(QAccessible::Name) == QLatin1String(title)) {
+                item = face->child(i);
+            }
+        }
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->actionInterface(), nullptr);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button.menu()->isVisible());
+        const bool copies = title == ShareButton::copyTitle;
+        EXPECT_EQ(opened, copies ? 0 : 1) << "the item acted";
+        if (copies) {
+            ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+            EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        }
+    }
 }
 
 // xdg-open missing, or nothing registered for images or folders: the click is answered all the same.
