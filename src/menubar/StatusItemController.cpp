@@ -250,6 +250,12 @@ void StatusItemController::attachTray() {
         }
     };
     desktop_.tray->setContextMenu(statusMenu_.get());
+    // A bubble on show follows the icon the tray took in after it came up.
+    desktop_.tray->onPlaced = [self] {
+        if (self) {
+            self->placeAgain(*self->bubble_);
+        }
+    };
 }
 
 void StatusItemController::adoptTray(std::unique_ptr<TrayPresence> tray) {
@@ -288,6 +294,7 @@ StatusItemController::~StatusItemController() {
     animator_.setIconsAhead = nullptr;
     if (desktop_.tray) {
         desktop_.tray->onClick = nullptr;
+        desktop_.tray->onPlaced = nullptr;
         desktop_.tray->setContextMenu(nullptr);
     }
     if (desktop_.trayWatch) {

@@ -201,6 +201,8 @@ void SystemTrayPresence::setIcon(const QIcon& icon) {
     // A tray learns of the item only once it has an icon.
     if (!icon_.isVisible()) {
         icon_.show();
+        // Watched from its first showing: the tray takes it in later.
+        embeddedWindow();
     }
 }
 
@@ -285,13 +287,18 @@ bool SystemTrayPresence::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-    } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() &&
-               embedded_->testAttribute(Qt::WA_Mapped) && paintsDirectly()) {
-        // Qt would copy its store, which holds whatever frame it last painted itself. The tray may have
-        // drawn a new background meanwhile.
-        painter_->retakeBackground();
-        if (redraw()) {
-            return true;
+    } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
+        // Shown by the tray: the icon may stand somewhere new.
+        if (onPlaced) {
+            onPlaced();
+        }
+        if (embedded_->testAttribute(Qt::WA_Mapped) && paintsDirectly()) {
+            // Qt would copy its store, which holds whatever frame it last painted itself. The tray may
+            // have drawn a new background meanwhile.
+            painter_->retakeBackground();
+            if (redraw()) {
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -35,6 +35,9 @@ public:
 
     // Called on the main thread for each click on the icon.
     std::function<void(Click click)> onClick;
+    // Called on the main thread when the icon may have taken another place on screen: the tray took it
+    // in, or showed it again.
+    std::function<void()> onPlaced;
 
     // Shows `icon` now; icons given ahead that have not come on show yet are dropped.
     virtual void setIcon(const QIcon& icon) = 0;

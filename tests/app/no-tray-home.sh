@@ -164,7 +164,14 @@ icon_window() { program_window is_icon; }
 start_trayer "$work/trayer.log"
 wait_for 20 icon_window >/dev/null || fail "the tray started after the window got no icon"
 wait_for 10 home_gone || fail "the window stayed though a tray came"
+# The rest card it showed goes into the bubble, under the icon at the screen's top right.
+read -r _ icon_x _ < <(icon_window)
+bubble_of() {
+    [ "$NAME" = Halvrick ] && [ "$WIDTH" -gt 64 ] && [ $((X + WIDTH)) -gt "$icon_x" ] &&
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_UTILITY'
+}
+wait_for 10 program_window bubble_of >/dev/null || fail "the rest card's bubble did not show under the tray icon"
 import -window root "$work/tray.png" 2>/dev/null || fail "could not take a picture of the screen"
-echo "no-tray-home: a tray started after the window took the icon, and the window gave way"
+echo "no-tray-home: a tray started after the window took the icon, the window gave way, the rest card went to the bubble under the icon"
 quit_program
 echo "no-tray-home: the window stayed through every window it opened and a break, came back for a rest card without taking the keyboard, and gave way to a tray that came later"

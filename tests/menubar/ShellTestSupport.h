@@ -30,7 +30,7 @@ public:
     }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setContextMenu(QMenu* menu) override { this->menu = menu; }
-    std::optional<QRect> geometry() const override { return std::nullopt; }
+    std::optional<QRect> geometry() const override { return place; }
 
     QIcon icon;
     int iconsSet = 0;
@@ -39,6 +39,8 @@ public:
     std::vector<std::size_t> batchesAhead;
     QString toolTip;
     QMenu* menu = nullptr;
+    // Where the tray shows the icon; none: it does not say.
+    std::optional<QRect> place;
 };
 
 // A watch through which the test brings a tray up after the start.

@@ -409,15 +409,28 @@ TEST_F(StatusItemControllerTest, WithoutATrayAHeadsUpWaitsInTheWindowsCard) {
 }
 
 // A tray that comes after the start gets the icon, its clicks and its menu, and the window gives way to
-// the popover, which then behaves as it would had the tray been there from the start.
+// the popover, which then behaves as it would had the tray been there from the start: the reminder the
+// window showed goes into the bubble, under the icon once the tray has placed it.
 TEST_F(StatusItemControllerTest, ATrayComingLaterTakesTheIconAndTheWindowGivesWayToThePopover) {
     makeController(false);
     ASSERT_TRUE(controller->isPopoverShown());
+    reminderDue();
     ASSERT_NE(trayWatch, nullptr);
     FakeTray* const came = trayWatch->trayComes();
     ASSERT_NE(came, nullptr);
     EXPECT_TRUE(controller->hasTray());
     EXPECT_FALSE(controller->isPopoverShown());
+    PopupPanel& bubble = controller->bubblePanel();
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    came->place = QRect(400, 4, 22, 22);
+    ASSERT_TRUE(came->onPlaced);
+    came->onPlaced();
+    EXPECT_EQ(bubble.geometry().center().x(), came->place->center().x());
+    EXPECT_GE(bubble.y(), came->place->bottom());
+    controller->closeBubble();
+    model->reminders().complete();
+
     EXPECT_TRUE(controller->popoverPanel().windowFlags().testFlag(Qt::Popup));
     EXPECT_FALSE(came->icon.isNull());
     EXPECT_EQ(controller->animator().frames().size(), 1U);
@@ -432,11 +445,6 @@ TEST_F(StatusItemControllerTest, ATrayComingLaterTakesTheIconAndTheWindowGivesWa
     controller->popoverView().vitalsLink().click();
     EXPECT_FALSE(controller->isPopoverShown()) << "the popover gives way to the window it opens";
     EXPECT_EQ(vitalsShown, 1);
-
-    reminderDue();
-    EXPECT_TRUE(controller->bubblePanel().isVisible()) << "a reminder goes to the bubble under the icon";
-    EXPECT_FALSE(controller->isPopoverShown());
-    controller->closeBubble();
 }
 
 // Every flavour of the Wayland plugin is Wayland alone; XWayland sessions run on xcb.
