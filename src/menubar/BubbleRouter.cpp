@@ -86,31 +86,46 @@ void BubbleRouter::restPhaseChanged(RestPhase phase) {
             // The popover shows its own rest card.
             return;
         }
-        presentBubble(BubbleContent::restPrompt, std::nullopt, std::nullopt);
+        presentDue(BubbleContent::restPrompt);
         break;
     case RestPhase::resting:
-        // The screen is left alone during a break.
+        // The screen is left alone during a break; a trayless program's window stays where it is.
         closeBubble();
-        surfaces_.closePopover();
+        if (!surfaces_.popoverIsWindow()) {
+            surfaces_.closePopover();
+        }
         break;
     }
     showReminderIfPossible();
 }
 
 void BubbleRouter::reminderChanged() {
-    if (inputs_.hasActiveReminder()) {
-        showReminderIfPossible();
-    } else if (bubbleContent_ == BubbleContent::reminder) {
+    if (reminderMayShow()) {
+        presentDue(BubbleContent::reminder);
+    } else if (!inputs_.hasActiveReminder() && bubbleContent_ == BubbleContent::reminder) {
         closeBubble();
     }
 }
 
 void BubbleRouter::showReminderIfPossible() {
-    if (stopped_ || !inputs_.hasActiveReminder() || surfaces_.isPopoverShown() ||
-        bubbleContent_ == BubbleContent::restPrompt || inputs_.restPhase() == RestPhase::resting) {
-        return;
+    if (reminderMayShow()) {
+        presentBubble(BubbleContent::reminder, std::nullopt, std::nullopt);
     }
-    presentBubble(BubbleContent::reminder, std::nullopt, std::nullopt);
+}
+
+bool BubbleRouter::reminderMayShow() const {
+    return !stopped_ && inputs_.hasActiveReminder() && !surfaces_.isPopoverShown() &&
+           bubbleContent_ != BubbleContent::restPrompt && inputs_.restPhase() != RestPhase::resting;
+}
+
+void BubbleRouter::presentDue(BubbleContent content) {
+    if (!surfaces_.popoverIsWindow()) {
+        presentBubble(content, std::nullopt, std::nullopt);
+    } else if (!stopped_) {
+        // The window shows it as its card. Only a message coming due brings it back: what was waiting
+        // when the person closed it does not.
+        surfaces_.showWindowQuietly();
+    }
 }
 
 void BubbleRouter::presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp,

@@ -33,7 +33,9 @@ struct HeadsUpCard {
 // it, else to the bubble; the rest prompt and due reminders always go to the bubble and outrank
 // heads-ups (rest prompt over reminder over heads-up); a heads-up that cannot be shown is dropped, not
 // queued; nothing enters the bubble while the popover is open, which has cards of its own. A prompt or a
-// reminder still due when the popover or the bubble closes comes back into the bubble. Main thread only.
+// reminder still due when the popover or the bubble closes comes back into the bubble. Where there is no
+// tray, a prompt or a reminder coming due brings the window back instead, and a heads-up waits in its
+// card. Main thread only.
 class BubbleRouter {
 public:
     // The windows the pea talks through.
@@ -45,6 +47,10 @@ public:
         virtual bool isPopoverShown() const = 0;
         virtual void showPopover() = 0;
         virtual void closePopover() = 0;
+        // Where there is no tray the popover is the program's window: it stays until its user closes it.
+        virtual bool popoverIsWindow() const = 0;
+        // Brings that window back without taking the keyboard from the program in use.
+        virtual void showWindowQuietly() = 0;
         // Puts the card of `content` into the bubble (for a heads-up, `headsUp`) and shows the bubble; a
         // bubble on show keeps its place and only changes its content.
         virtual void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) = 0;
@@ -103,6 +109,9 @@ public:
 private:
     // The rest prompt still due, else the active reminder, when nothing outranks it.
     void showWaiting();
+    bool reminderMayShow() const;
+    // A prompt or a reminder just come due: into the bubble, or into the window brought back.
+    void presentDue(BubbleContent content);
     void cancelCloseTask();
 
     Surfaces& surfaces_;

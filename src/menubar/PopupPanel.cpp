@@ -44,6 +44,14 @@ PopupPanel::PopupPanel(Kind kind) : QWidget(nullptr, flagsFor(kind)), kind_(kind
 
 PopupPanel::PopupPanel(bool popup) : PopupPanel(popup ? Kind::popover : Kind::window) {}
 
+void PopupPanel::setKind(Kind kind) {
+    if (kind == kind_) {
+        return;
+    }
+    kind_ = kind;
+    setWindowFlags(flagsFor(kind));
+}
+
 void PopupPanel::setContent(QWidget* content) {
     if (content_) {
         layout()->removeWidget(content_);

@@ -27,6 +27,9 @@ public:
     explicit PopupPanel(bool popup = true);
 
     Kind kind() const { return kind_; }
+    // The window of a trayless desktop becomes the popover once a tray comes, and the other way round;
+    // a panel on show hides.
+    void setKind(Kind kind);
     // Puts `content` in the panel in place of what it held (the panel owns it from then on; the old
     // content is deleted once control returns to the event loop, as it may be what is calling).
     void setContent(QWidget* content);

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <utility>
 
 namespace halvrick {
 
@@ -72,6 +73,9 @@ StatusItemController::Desktop StatusItemController::Desktop::system() {
     };
     desktop.debugAlwaysUnlocked = std::getenv("HALVRICK_DEBUG") != nullptr;
     desktop.popup = desktop.tray != nullptr;
+    if (!desktop.tray) {
+        desktop.trayWatch = std::make_unique<SystemTrayWatch>();
+    }
     desktop.bubbles = placesBubbles(QGuiApplication::platformName());
     desktop.scheduler = std::make_unique<QtScheduler>();
     desktop.notchScreens = std::make_unique<SystemNotchScreenInfo>();
@@ -132,7 +136,10 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
             if (!self) {
                 return;
             }
-            self->closePopover();
+            // The popover gives way to the window it opens; a trayless program's own window stays.
+            if (self->hasTray()) {
+                self->closePopover();
+            }
             if (self->windows_.*open) {
                 (self->windows_.*open)();
             }
@@ -166,13 +173,6 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     animator_.setIconsAhead = [self](const std::vector<TimedIcon>& icons) {
         return self && self->desktop_.tray && self->desktop_.tray->setIconsAhead(icons);
     };
-    if (desktop_.tray) {
-        desktop_.tray->onClick = [self](TrayPresence::Click click) {
-            if (self) {
-                self->handleClick(click, self->desktop_.modifiers());
-            }
-        };
-    }
 
     model_.onMenuFaceChange = [self](const PeaFace&) {
         if (self) {
@@ -213,7 +213,7 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
                                                [self] { return self && self->menuOffersDebug(); });
     connect(statusMenu_.get(), &QMenu::aboutToHide, this, [this] { menuPoppedHere_ = false; });
     if (desktop_.tray) {
-        desktop_.tray->setContextMenu(statusMenu_.get());
+        attachTray();
     }
 
     // Quit reaches the application object before any window closes.
@@ -232,7 +232,48 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
         };
         // Opened at launch, often at login: it takes no focus from what the user is doing.
         openPopover(desktop_.modifiers().testFlag(Qt::AltModifier), false);
+        if (desktop_.trayWatch) {
+            desktop_.trayWatch->onTray = [self](std::unique_ptr<TrayPresence> tray) {
+                if (self) {
+                    self->adoptTray(std::move(tray));
+                }
+            };
+        }
     }
+}
+
+void StatusItemController::attachTray() {
+    QPointer<StatusItemController> self(this);
+    desktop_.tray->onClick = [self](TrayPresence::Click click) {
+        if (self) {
+            self->handleClick(click, self->desktop_.modifiers());
+        }
+    };
+    desktop_.tray->setContextMenu(statusMenu_.get());
+    // A bubble on show follows the icon the tray took in after it came up.
+    desktop_.tray->onPlaced = [self] {
+        if (self) {
+            self->placeAgain(*self->bubble_);
+        }
+    };
+}
+
+void StatusItemController::adoptTray(std::unique_ptr<TrayPresence> tray) {
+    if (hasTray() || router_->isStopped()) {
+        return;
+    }
+    desktop_.tray = std::move(tray);
+    desktop_.popup = true;
+    attachTray();
+    desktop_.tray->setToolTip(toolTip_);
+    refreshIcon();
+    // The window gives way to the popover; a prompt or a reminder it showed goes into the bubble.
+    closePopover();
+    if (popoverWatch_) {
+        popoverWatch_->onChange = nullptr;
+        delete std::exchange(popoverWatch_, nullptr);
+    }
+    popover_->setKind(PopupPanel::Kind::popover);
 }
 
 StatusItemController::~StatusItemController() {
@@ -253,7 +294,11 @@ StatusItemController::~StatusItemController() {
     animator_.setIconsAhead = nullptr;
     if (desktop_.tray) {
         desktop_.tray->onClick = nullptr;
+        desktop_.tray->onPlaced = nullptr;
         desktop_.tray->setContextMenu(nullptr);
+    }
+    if (desktop_.trayWatch) {
+        desktop_.trayWatch->onTray = nullptr;
     }
 }
 

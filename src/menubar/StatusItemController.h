@@ -66,6 +66,9 @@ public:
     struct Desktop {
         // None when there is no tray: the popover content then opens as an ordinary window at launch.
         std::unique_ptr<TrayPresence> tray;
+        // Where there is none, waits for a tray to come: the icon then goes into it, and the window gives
+        // way to the popover. None: the program stays a window.
+        std::unique_ptr<TrayWatch> trayWatch;
         std::unique_ptr<RepeatingTimer> frameTimer;
         // Read when a click arrives.
         std::function<Qt::KeyboardModifiers()> modifiers;
@@ -158,6 +161,10 @@ private:
     friend class StatusItemSurfaces;
 
     void popoverDidClose();
+    // The icon's clicks and menu go to the tray.
+    void attachTray();
+    // A tray came after the start: the program is in it as if it had been there from the start.
+    void adoptTray(std::unique_ptr<TrayPresence> tray);
     // `activate`: the window takes the focus, as it should when the user asked for it.
     void openPopover(bool altHeld, bool activate);
     // Puts the view of `content` into the bubble, placed under the tray icon, and says its message unless

@@ -21,6 +21,14 @@ void StatusItemSurfaces::closePopover() {
     c_.closePopover();
 }
 
+bool StatusItemSurfaces::popoverIsWindow() const {
+    return !c_.hasTray();
+}
+
+void StatusItemSurfaces::showWindowQuietly() {
+    c_.openPopover(false, false);
+}
+
 void StatusItemSurfaces::presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) {
     c_.presentBubble(content, headsUp);
 }

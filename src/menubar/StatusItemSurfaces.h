@@ -15,6 +15,8 @@ public:
     bool isPopoverShown() const override;
     void showPopover() override;
     void closePopover() override;
+    bool popoverIsWindow() const override;
+    void showWindowQuietly() override;
     void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) override;
     bool isBubbleShown() const override;
     void closeBubble() override;

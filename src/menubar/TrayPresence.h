@@ -2,6 +2,8 @@
 
 #include "menubar/TimedIcon.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -33,6 +35,9 @@ public:
 
     // Called on the main thread for each click on the icon.
     std::function<void(Click click)> onClick;
+    // Called on the main thread when the icon may have taken another place on screen: the tray took it
+    // in, or showed it again.
+    std::function<void()> onPlaced;
 
     // Shows `icon` now; icons given ahead that have not come on show yet are dropped.
     virtual void setIcon(const QIcon& icon) = 0;
@@ -102,6 +107,40 @@ private:
     // Its native window, which is told of exposures.
     QPointer<QWindow> handle_;
     Slot slot_;
+};
+
+// Waits, where there was no tray at start, for one to come.
+class TrayWatch {
+public:
+    virtual ~TrayWatch() = default;
+
+    // Called once, on the main thread, with the presence in the tray that came.
+    std::function<void(std::unique_ptr<TrayPresence> tray)> onTray;
+};
+
+// Watches for an XEmbed tray taking its selection (the MANAGER message it sends the root window) and for
+// a StatusNotifierItem host registering with the watcher, without waking the program meanwhile.
+class SystemTrayWatch final : public QObject, public TrayWatch, private QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    SystemTrayWatch();
+    ~SystemTrayWatch() override;
+
+private slots:
+    // Asks the StatusNotifierItem watcher, without waiting, whether a host is registered now.
+    void askHost();
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // A tray may have come: the presence goes to onTray once it is in one.
+    void look();
+
+    QDBusServiceWatcher services_;
+    // The root window's MANAGER messages, and the selection of this screen's XEmbed tray; none off X11.
+    std::uint32_t manager_ = 0;
+    std::uint32_t selection_ = 0;
+    bool found_ = false;
 };
 
 } // namespace halvrick

@@ -44,6 +44,11 @@ struct FakeSurfaces : BubbleRouter::Surfaces {
             router->popoverDidClose();
         }
     }
+    bool popoverIsWindow() const override { return window; }
+    void showWindowQuietly() override {
+        popover = true;
+        ++quietShows;
+    }
     void presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) override {
         bubble = content;
         card = headsUp;
@@ -67,6 +72,9 @@ struct FakeSurfaces : BubbleRouter::Surfaces {
     BubbleRouter* router = nullptr;
     bool statusItem = true;
     bool popover = false;
+    // No tray: the popover is the program's window.
+    bool window = false;
+    int quietShows = 0;
     // What the bubble on screen holds; none when it is closed.
     BubbleContent bubble = BubbleContent::none;
     std::optional<HeadsUpCard> card;
@@ -356,6 +364,49 @@ TEST_F(BubbleRouterTest, WithoutAStatusItemNothingEntersTheBubble) {
     EXPECT_EQ(surfaces.presented, 0);
     expectBubble(BubbleContent::none);
     EXPECT_EQ(scheduler.pending(), 0U);
+}
+
+// Without a tray the window is the program's home: a break leaves it, a prompt or a reminder coming due
+// brings it back without taking the keyboard, and a heads-up or what was waiting when it closed does not.
+TEST_F(BubbleRouterTest, WithoutATrayTheWindowStaysAndComesBackForWhatComesDue) {
+    surfaces.statusItem = false;
+    surfaces.window = true;
+    surfaces.popover = true;
+    phase(RestPhase::resting);
+    EXPECT_TRUE(surfaces.popover) << "a break leaves the window";
+    phase(RestPhase::breakTaken);
+    EXPECT_TRUE(surfaces.popover);
+    EXPECT_EQ(surfaces.quietShows, 0);
+
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> due;
+        int quietShows;
+    };
+    const std::vector<Case> cases{
+        {"rest prompt", [](Scene& t) { t.phase(RestPhase::prompting); }, 1},
+        {"reminder", [](Scene& t) { t.reminderDue(); }, 1},
+        {"heads-up: waits in the window's card", [](Scene& t) { t.headsUp(); }, 0},
+        {"reminder during a break", [](Scene& t) {
+             t.phase(RestPhase::resting);
+             t.reminderDue();
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene t;
+        t.surfaces.statusItem = false;
+        t.surfaces.window = true;
+        c.due(t);
+        EXPECT_EQ(t.surfaces.quietShows, c.quietShows);
+        EXPECT_EQ(t.surfaces.popover, c.quietShows > 0);
+        EXPECT_EQ(t.surfaces.presented, 0) << "nothing goes to a bubble";
+        // Closed by the person with the message still due, the window stays closed.
+        t.surfaces.closePopover();
+        t.phase(RestPhase::breakTaken);
+        EXPECT_FALSE(t.surfaces.popover);
+        EXPECT_EQ(t.surfaces.quietShows, c.quietShows);
+    }
 }
 
 TEST_F(BubbleRouterTest, TappingAHeadsUpTogglesThePopover) {

@@ -30,7 +30,7 @@ public:
     }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setContextMenu(QMenu* menu) override { this->menu = menu; }
-    std::optional<QRect> geometry() const override { return std::nullopt; }
+    std::optional<QRect> geometry() const override { return place; }
 
     QIcon icon;
     int iconsSet = 0;
@@ -39,6 +39,24 @@ public:
     std::vector<std::size_t> batchesAhead;
     QString toolTip;
     QMenu* menu = nullptr;
+    // Where the tray shows the icon; none: it does not say.
+    std::optional<QRect> place;
+};
+
+// A watch through which the test brings a tray up after the start.
+class FakeTrayWatch : public TrayWatch {
+public:
+    // The tray comes: its presence goes to whoever watches, and stays readable here; null when nobody
+    // watches.
+    FakeTray* trayComes() {
+        if (!onTray) {
+            return nullptr;
+        }
+        auto tray = std::make_unique<FakeTray>();
+        FakeTray* const came = tray.get();
+        onTray(std::move(tray));
+        return came;
+    }
 };
 
 // A model over the fake world, and the status item over a fake desktop whose clock, keys and tray the
@@ -59,6 +77,10 @@ protected:
             auto fake = std::make_unique<FakeTray>();
             tray = fake.get();
             desktop.tray = std::move(fake);
+        } else {
+            auto watch = std::make_unique<FakeTrayWatch>();
+            trayWatch = watch.get();
+            desktop.trayWatch = std::move(watch);
         }
         auto timer = std::make_unique<fakes::ManualTimer>();
         frameTimer = timer.get();
@@ -123,6 +145,8 @@ protected:
     std::unique_ptr<AppModel> model;
     std::unique_ptr<StatusItemController> controller;
     FakeTray* tray = nullptr;
+    // Without a tray at the start: brings one up later.
+    FakeTrayWatch* trayWatch = nullptr;
     fakes::ManualTimer* frameTimer = nullptr;
     Qt::KeyboardModifiers heldKeys = Qt::NoModifier;
     std::chrono::steady_clock::time_point clock{std::chrono::hours(5)};

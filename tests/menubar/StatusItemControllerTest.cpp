@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "menubar/LiveMenu.h"
+#include "menubar/PopoverFooter.h"
 #include "menubar/PopoverView.h"
 #include "menubar/PopupPanel.h"
 #include "pea/AnimatedPeaView.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QToolButton>
 
 namespace halvrick::shelltest {
 namespace {
@@ -320,6 +323,128 @@ TEST_F(StatusItemControllerTest, TheWindowCountsAsAnOpenPopoverOnlyWhileWatched)
     EXPECT_FALSE(model->isPopoverOpen());
     controller->showPopover();
     EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// Without a tray the window is the program's home: what it opens comes beside it, and a break leaves it.
+TEST_F(StatusItemControllerTest, WithoutATrayTheWindowStaysAsItOpensWindowsAndThroughABreak) {
+    // The debug items open windows too.
+    debugEnvironment = true;
+    makeController(false);
+    QCoreApplication::processEvents();
+    PopoverView& view = controller->popoverView();
+    LiveMenu& more = view.footer().moreMenu();
+    const std::vector<std::pair<const char*, std::function<void()>>> opens{
+        {"What changed…", [&] { view.vitalsLink().click(); }},
+        {"Roast this", [&] { view.roastButton().click(); }},
+        {"Settings…", [&] { view.footer().settingsButton().click(); }},
+        {"More: roast", [&] { more.action(MenuRow::Command::roast)->trigger(); }},
+        {"More: history", [&] { more.action(MenuRow::Command::history)->trigger(); }},
+        {"More: vitals", [&] { more.action(MenuRow::Command::vitals)->trigger(); }},
+        {"More: wrapped", [&] { more.action(MenuRow::Command::wrapped)->trigger(); }},
+        {"More: settings", [&] { more.action(MenuRow::Command::settings)->trigger(); }},
+        {"More: sample wrapped", [&] { more.action(MenuRow::Command::sampleWrapped)->trigger(); }},
+        {"More: artwork lab", [&] { more.action(MenuRow::Command::artworkLab)->trigger(); }},
+    };
+    int opened = 0;
+    for (const auto& [name, open] : opens) {
+        open();
+        EXPECT_TRUE(controller->isPopoverShown()) << name;
+        const int now = settingsShown + historyShown + vitalsShown + roastShown + wrappedShown +
+                        sampleWrappedShown + artworkLabShown;
+        EXPECT_EQ(now, ++opened) << name << " opens its window";
+    }
+
+    controller->restPhaseChanged(RestPhase::resting);
+    EXPECT_TRUE(controller->isPopoverShown()) << "a break leaves it";
+}
+
+// Closed, the window comes back for a prompt or a reminder come due, showing it, without taking the
+// keyboard from the program in use; a heads-up waits in its card for the next opening.
+TEST_F(StatusItemControllerTest, WithoutATrayAPromptOrAReminderBringsTheClosedWindowBackQuietly) {
+    struct Due {
+        const char* name;
+        std::function<void()> comes;
+        std::function<bool(const PopoverLayout&)> shows;
+    };
+    // One after the other on the same day: the prompt outranks the reminder still due.
+    const Due dues[] = {
+        {"reminder", [this] { reminderDue(); },
+         [](const PopoverLayout& layout) { return layout.card == PopoverCard::reminder; }},
+        {"rest prompt", [this] { model->rest().handleRestEvents(model->rest().coach().promptNow(), true); },
+         [](const PopoverLayout& layout) { return layout.header == PopoverHeader::restPrompt; }},
+    };
+    for (const auto& [name, due, shows] : dues) {
+        SCOPED_TRACE(name);
+        makeController(false);
+        world.advance(1);
+        model->ingestLoad(5, world.now);
+        PopupPanel& window = controller->popoverPanel();
+        // Asked for, then closed by the person.
+        controller->closePopover();
+        controller->showPopover();
+        ASSERT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+        controller->closePopover();
+
+        due();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(controller->isPopoverShown());
+        // Asked not to take the focus (the offscreen platform activates whatever shows regardless).
+        EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(shows(controller->popoverView().shownLayout()));
+        EXPECT_FALSE(controller->bubblePanel().isVisible());
+        controller->closePopover();
+        controller.reset();
+    }
+}
+
+TEST_F(StatusItemControllerTest, WithoutATrayAHeadsUpWaitsInTheWindowsCard) {
+    makeController(false);
+    controller->closePopover();
+    model->showTestHeadsUp();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller->isPopoverShown());
+    EXPECT_FALSE(controller->bubblePanel().isVisible());
+    controller->showPopover();
+    EXPECT_EQ(controller->popoverView().shownLayout().card, PopoverCard::headsUp);
+}
+
+// A tray that comes after the start gets the icon, its clicks and its menu, and the window gives way to
+// the popover, which then behaves as it would had the tray been there from the start: the reminder the
+// window showed goes into the bubble, under the icon once the tray has placed it.
+TEST_F(StatusItemControllerTest, ATrayComingLaterTakesTheIconAndTheWindowGivesWayToThePopover) {
+    makeController(false);
+    ASSERT_TRUE(controller->isPopoverShown());
+    reminderDue();
+    ASSERT_NE(trayWatch, nullptr);
+    FakeTray* const came = trayWatch->trayComes();
+    ASSERT_NE(came, nullptr);
+    EXPECT_TRUE(controller->hasTray());
+    EXPECT_FALSE(controller->isPopoverShown());
+    PopupPanel& bubble = controller->bubblePanel();
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    came->place = QRect(400, 4, 22, 22);
+    ASSERT_TRUE(came->onPlaced);
+    came->onPlaced();
+    EXPECT_EQ(bubble.geometry().center().x(), came->place->center().x());
+    EXPECT_GE(bubble.y(), came->place->bottom());
+    controller->closeBubble();
+    model->reminders().complete();
+
+    EXPECT_TRUE(controller->popoverPanel().windowFlags().testFlag(Qt::Popup));
+    EXPECT_FALSE(came->icon.isNull());
+    EXPECT_EQ(controller->animator().frames().size(), 1U);
+    EXPECT_EQ(came->toolTip, controller->toolTip());
+    EXPECT_EQ(came->menu, &controller->statusMenu());
+
+    wait(1s);
+    ASSERT_TRUE(came->onClick);
+    came->onClick(TrayPresence::Click::trigger);
+    EXPECT_TRUE(controller->isPopoverShown());
+    EXPECT_TRUE(model->isPopoverOpen());
+    controller->popoverView().vitalsLink().click();
+    EXPECT_FALSE(controller->isPopoverShown()) << "the popover gives way to the window it opens";
+    EXPECT_EQ(vitalsShown, 1);
 }
 
 // Every flavour of the Wayland plugin is Wayland alone; XWayland sessions run on xcb.

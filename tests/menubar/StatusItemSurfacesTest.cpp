@@ -373,10 +373,11 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
             EXPECT_EQ(ids(notifier.sent), onlyIf(on, reminderId));
             EXPECT_EQ(controller->bubbleContent(),
                       bubbleSurface ? BubbleContent::reminder : BubbleContent::none);
+            EXPECT_EQ(controller->isPopoverShown(), !c.tray) << "the closed window comes back for it";
             model->reminders().complete();
             EXPECT_EQ(notifier.removed, std::vector<std::string>{reminderId});
 
-            // The popover is closed now.
+            controller->closePopover();
             notifier.sent.clear();
             model->showTestHeadsUp();
             EXPECT_EQ(ids(notifier.sent), onlyIf(on && !bubbleSurface, "heads-up"));

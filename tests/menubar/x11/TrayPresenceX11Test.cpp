@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -143,11 +144,63 @@ std::uint32_t rgb(const QColor& colour) {
     return colour.rgb() & 0xffffff;
 }
 
+bool trayHostIsThere();
+
+// Starts the tray host once and waits for it to take the tray's selection; false when it cannot.
+bool trayHostUp() {
+    static const bool up = [] {
+        if (!trayHost.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                             "24"})) {
+            return false;
+        }
+        for (int i = 0; i < 200 && !trayHostIsThere(); ++i) {
+            ::usleep(50000);
+        }
+        return trayHostIsThere();
+    }();
+    return up;
+}
+
+// Where there was no tray at start, the watch hands over a presence in the tray host that comes later,
+// once, and the icon shows in it.
+TEST_F(TrayPresenceOnX11Test, ATrayComingLaterIsHandedOverOnce) {
+    if (trayHostIsThere()) {
+        GTEST_SKIP() << "the tray host is there already";
+    }
+    ASSERT_EQ(SystemTrayPresence::make(), nullptr) << "no tray yet";
+    std::vector<std::unique_ptr<TrayPresence>> came;
+    SystemTrayWatch watch;
+    watch.onTray = [&came](std::unique_ptr<TrayPresence> tray) { came.push_back(std::move(tray)); };
+    if (!trayHostUp()) {
+        GTEST_SKIP() << "trayer could not be started";
+    }
+    ASSERT_TRUE(until([&came] { return !came.empty(); })) << "the watch saw no tray come";
+    came.front()->setIcon(filled(QColor(200, 40, 40)));
+    QWidget* icon = nullptr;
+    ASSERT_TRUE(until([&icon] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("QSystemTrayIconSys") && widget->isVisible()) {
+                icon = widget;
+            }
+        }
+        return icon != nullptr;
+    })) << "the icon did not show in the tray";
+    QElapsedTimer settle;
+    settle.start();
+    while (!settle.hasExpired(300)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(came.size(), 1U);
+}
+
 // Qt keeps a store of its tray window that holds the last frame it painted itself; frames since were drawn
 // straight into the window. Once the tray menu closes over the icon, the icon shows the frame on show, and
 // the frames handed over ahead still come at their times.
 TEST_F(TrayPresenceOnX11Test, AnExposedIconShowsTheFrameOnShow) {
     using namespace std::chrono_literals;
+    if (!trayHostUp()) {
+        GTEST_SKIP() << "trayer could not be started";
+    }
     auto presence = SystemTrayPresence::make();
     ASSERT_NE(presence, nullptr) << "the tray host is there";
     const QColor painted(200, 40, 40);
@@ -248,14 +301,7 @@ int main(int argc, char** argv) {
     }
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!halvrick::trayHost.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                                   "--height", "24"})) {
-        std::printf("skipped: trayer could not be started\n");
-        return 77;
-    }
-    for (int i = 0; i < 200 && !halvrick::trayHostIsThere(); ++i) {
-        ::usleep(50000);
-    }
+    // The tray host comes later, started by the tests.
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
