@@ -43,7 +43,8 @@ public:
     // A reset on disk: the note "<name>.reset-unfinished" beside the first of its ledgers, whose lines name
     // every ledger of the reset (an empty note names the ledger its own name does). Its moment is the
     // note's modification time: the file system's clock, which stamps every copy and ledger too, so that
-    // what was made before the reset is told from what was made after whatever the clock says.
+    // what was made before the reset is told from what was made after by one clock (a clock set back
+    // past the reset makes later files look older).
     struct ResetNote {
         // The ledgers of the reset written since the note, by this process: a write in the same tick of the
         // file system's clock as the note shows no later time. Shared by the files the reset was given to.
