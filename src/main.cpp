@@ -187,11 +187,7 @@ int main(int argc, char** argv) {
     Application shell(notifier);
     AppModel& model = shell.model;
     QPointer<AppModel> weakModel(&model);
-    shell.settingsWindow.onResetStats = [weakModel] {
-        if (weakModel) {
-            weakModel->resetStats();
-        }
-    };
+    shell.settingsWindow.onResetStats = [weakModel] { return weakModel && weakModel->resetStats(); };
     shell.settingsWindow.openHistory = [&history = shell.history] { history.show(); };
 
     ArtworkLabWindowController artworkLab;

@@ -276,9 +276,26 @@ void AppModel::setSimulatingSamplerFailure(bool simulating) {
     updateSamplingHealth();
 }
 
-void AppModel::resetStats() {
-    stats_->reset();
-    vitals_->store().reset();
+bool AppModel::resetStats() {
+    std::optional<LedgerFile::ResetNote> note;
+    QStringList files;
+    for (const std::optional<QString>& file : {stats_->fileURL(), vitals_->store().fileURL()}) {
+        if (file) {
+            files.append(*file);
+        }
+    }
+    if (!files.isEmpty()) {
+        // A save still under way would end after the note, and its old days would count as newer.
+        stats_->finishWrites();
+        vitals_->store().finishWrites();
+        note = LedgerFile::noteReset(files);
+        if (!note) {
+            return false;
+        }
+    }
+    stats_->reset(note);
+    vitals_->store().reset(note);
+    return true;
 }
 
 void AppModel::statsChanged(Date now) {

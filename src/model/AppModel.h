@@ -59,9 +59,11 @@ public:
     // Republishes the engine's effective state when it changed.
     void publishState();
     void updateSamplingHealth();
-    // Empties both ledgers and writes them at once; the writes, in order behind any save under way, remove
-    // every copy of their history kept in the data folder (LedgerStore::reset).
-    void resetStats();
+    // Empties both ledgers and writes them at once, removing every copy of their history kept in the data
+    // folder (LedgerStore::reset). The reset is noted on disk first, so that it finishes whole at the next
+    // start if the process ends before. False when the note could not be written: nothing changed, in
+    // memory or on disk.
+    bool resetStats();
 
     // The main tick: one CPU-load sample, in percent, taken at `at`.
     void ingestLoad(double load, Date at);

@@ -152,6 +152,9 @@ inline constexpr std::string_view roastMenu = "Roast card…";
 inline constexpr std::string_view vitalsMenu = "Vitals…";
 inline constexpr std::string_view firstRunCardLabel = "A roast card, one tap away";
 inline constexpr std::string_view settingsResetConfirm = "Reset all stats?";
+// Under "Reset all stats…" when the data folder refused the reset.
+inline constexpr std::string_view settingsResetFailed =
+    "The stats could not be reset: the data folder refused the change. Nothing was deleted.";
 inline constexpr std::string_view vitalsFoldersReveal = "Show in file manager";
 // Beside the open-at-login switch, disabled when the user's configuration folder cannot be reached.
 inline constexpr std::string_view loginItemUnavailable =

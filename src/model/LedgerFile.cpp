@@ -16,7 +16,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -64,10 +66,8 @@ std::optional<QString> onFreeName(const QString& base, const std::function<bool(
     return std::nullopt;
 }
 
-// A folder by the note's name is none: it could never be removed as a note is.
-bool isResetNoted(const QString& note) {
-    const QFileInfo info(note);
-    return info.isSymLink() || (info.exists() && !info.isDir());
+QString errorText(int error) {
+    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
 }
 
 // Removes the name itself: a link goes, never what it points to. Why it stays, when it does.
@@ -75,7 +75,29 @@ std::optional<QString> removeName(const QString& path) {
     if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) {
         return std::nullopt;
     }
-    return QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+    return errorText(errno);
+}
+
+constexpr QLatin1StringView noteSuffix(".reset-unfinished");
+// Far beyond the names a note holds.
+constexpr std::int64_t noteReadLimit = 64 * 1024;
+
+bool notAfter(const timespec& time, const timespec& moment) {
+    return time.tv_sec < moment.tv_sec || (time.tv_sec == moment.tv_sec && time.tv_nsec <= moment.tv_nsec);
+}
+
+// When the name itself (a link, not what it points to) was last changed at or before `moment`.
+bool madeBy(const QString& path, const timespec& moment) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && notAfter(info.st_mtim, moment);
+}
+
+// A regular file (through a link too) last written at or before `moment`: what a reset then empties. Anything
+// else by the ledger's name is left to the load, which moves it aside.
+bool writtenBy(const QString& path, const timespec& moment) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           notAfter(info.st_mtim, moment);
 }
 
 // A copy a ledger kept beside itself, by the name keepCopy or moveAside gave it: "<name>.<kind>-<day key>",
@@ -138,6 +160,50 @@ QStringList entriesBeside(const QString& path, const std::function<bool(QStringV
     return entries;
 }
 
+// The notes of resets beside the ledger at `path` that name it; a note that cannot be read names nothing.
+std::vector<LedgerFile::ResetNote> notesNaming(const QString& path) {
+    const QFileInfo file(path);
+    const QString ledgerName = file.fileName();
+    const QString folder = path.left(path.size() - ledgerName.size());
+    std::vector<LedgerFile::ResetNote> notes;
+    const QStringList names =
+        file.dir().entryList({QStringLiteral("*") + noteSuffix}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString note = folder + name;
+        const SafeFile::ReadResult read = SafeFile::read(note, noteReadLimit);
+        struct stat info {};
+        if (read.status != SafeFile::ReadResult::Status::read ||
+            ::stat(QFile::encodeName(note).constData(), &info) != 0) {
+            continue;
+        }
+        QStringList ledgers = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
+        if (ledgers.isEmpty()) {
+            ledgers.append(name.chopped(noteSuffix.size()));
+        }
+        if (ledgers.contains(ledgerName)) {
+            notes.push_back({note, ledgers, info.st_mtim});
+        }
+    }
+    return notes;
+}
+
+// Each ledger the note names was written after it, by this process or by the clock, and keeps no copy
+// from before it.
+bool isWhole(const LedgerFile::ResetNote& note) {
+    const QString folder = QFileInfo(note.path).path() + "/";
+    QStringList written;
+    {
+        const std::lock_guard lock(note.written->mutex);
+        written = note.written->ledgers;
+    }
+    return std::ranges::all_of(note.ledgers, [&](const QString& ledger) {
+        const QString path = folder + ledger;
+        const QStringList copies = entriesBeside(path, isResetName);
+        return (written.contains(ledger) || !writtenBy(path, note.moment)) &&
+               std::ranges::none_of(copies, [&note](const QString& copy) { return madeBy(copy, note.moment); });
+    });
+}
+
 } // namespace
 
 LedgerFile::LedgerFile(QString path) : path_(std::move(path)) {}
@@ -170,17 +236,49 @@ bool LedgerFile::isRetryDue(MonotonicTime lastFailure, int failures, MonotonicTi
            std::chrono::duration<double>(now - lastFailure).count() >= retryDelay(failures);
 }
 
+std::optional<LedgerFile::ResetNote> LedgerFile::noteReset(const QStringList& paths) {
+    const QString note = paths.front() + noteSuffix;
+    QStringList ledgers;
+    for (const QString& path : paths) {
+        ledgers.append(QFileInfo(path).fileName());
+    }
+    QDir().mkpath(QFileInfo(note).absolutePath());
+    if (!SafeFile::write(note, (ledgers.join(u'\n') + u'\n').toUtf8())) {
+        const int error = errno;
+        qCWarning(modelLog).noquote() << "Could not reset" << ledgers.join(", ") + ": its note"
+                                      << ModelLog::escaped(note) << "could not be written (" + errorText(error) +
+                                             "), so nothing was changed";
+        return std::nullopt;
+    }
+    ResetNote written{note, ledgers, {}};
+    struct stat info {};
+    if (::stat(QFile::encodeName(note).constData(), &info) == 0) {
+        written.moment = info.st_mtim;
+    } else {
+        ::clock_gettime(CLOCK_REALTIME, &written.moment);
+    }
+    return written;
+}
+
 LedgerFile::LoadResult LedgerFile::load(const std::function<void(const json::Json&)>& decode,
                                         const std::string& dayKey) {
-    if (isResetNoted(resetNotePath())) {
+    bool emptied = false;
+    if (std::vector<ResetNote> notes = notesNaming(path_); !notes.empty()) {
         // Finished before a file moved aside below becomes one more copy, which would be new history.
-        resetNoted_ = true;
-        pendingDrop_ = true;
+        for (const ResetNote& note : notes) {
+            adoptReset(note);
+            emptied = emptied || writtenBy(path_, note.moment);
+        }
         if (QString failure; !finishReset(failure)) {
             qCWarning(modelLog).noquote() << "Resetting" << ModelLog::escaped(path_) << failure;
         }
+        settleNotes();
     } else {
         boundPrunedCopies(std::nullopt);
+    }
+    if (emptied) {
+        qCDebug(modelLog).noquote() << "A reset cut short empties" << ModelLog::escaped(path_);
+        return LoadResult::emptied;
     }
     const SafeFile::ReadResult file = SafeFile::read(path_);
     if (file.status == SafeFile::ReadResult::Status::missing) {
@@ -282,30 +380,48 @@ void LedgerFile::boundPrunedCopies(const std::optional<QString>& kept) {
     }
 }
 
-void LedgerFile::dropCopies() {
+void LedgerFile::dropCopies(const ResetNote& note) {
     pendingOriginal_.reset();
     originalPath_.reset();
     pendingPruned_.reset();
-    pendingDrop_ = true;
+    // A file that was unreadable when the reset came is one of its copies once moved aside.
+    if (pendingAside_) {
+        moveAside();
+    }
+    adoptReset(note);
+    QString failure;
+    finishReset(failure);
 }
 
-QString LedgerFile::resetNotePath() const {
-    return path_ + ".reset-unfinished";
+void LedgerFile::adoptReset(const ResetNote& note) {
+    std::erase_if(notes_, [&note](const ResetNote& known) { return known.path == note.path; });
+    notes_.push_back(note);
+    for (const QString& copy : entriesBeside(path_, isResetName)) {
+        if (madeBy(copy, note.moment)) {
+            undroppedCopies_.append(copy);
+        }
+    }
+    undroppedCopies_.removeDuplicates();
+}
+
+void LedgerFile::settleNotes() {
+    for (auto note = notes_.begin(); note != notes_.end();) {
+        if (!isWhole(*note)) {
+            ++note;
+            continue;
+        }
+        // A note that stays is harmless: everything it names was made after it.
+        if (const auto reason = removeName(note->path)) {
+            qCWarning(modelLog).noquote() << "The reset is whole but its note" << ModelLog::escaped(note->path)
+                                          << "stays:" << *reason;
+        } else {
+            qCDebug(modelLog).noquote() << "The reset noted in" << ModelLog::escaped(note->path) << "is whole";
+        }
+        note = notes_.erase(note);
+    }
 }
 
 bool LedgerFile::finishReset(QString& failure) {
-    if (pendingDrop_) {
-        undroppedCopies_.append(entriesBeside(path_, isResetName));
-        undroppedCopies_.removeDuplicates();
-        pendingDrop_ = false;
-    }
-    const QString note = resetNotePath();
-    // Noted on disk before the first name goes, so that a reset that a copy outlasts or that a killed
-    // process cuts short finishes at the next load. A note the disk refuses stops nothing that can go now;
-    // it is tried again while something stays.
-    if (!undroppedCopies_.isEmpty() && !resetNoted_) {
-        resetNoted_ = SafeFile::write(note, {});
-    }
     QStringList stayed;
     QStringList reasons;
     for (const QString& copy : std::as_const(undroppedCopies_)) {
@@ -319,13 +435,6 @@ bool LedgerFile::finishReset(QString& failure) {
     undroppedCopies_ = stayed;
     if (setAsidePath_ && !stayed.contains(*setAsidePath_)) {
         setAsidePath_.reset();
-    }
-    if (stayed.isEmpty() && resetNoted_) {
-        if (const auto reason = removeName(note)) {
-            reasons.append(ModelLog::escaped(note) + " (" + *reason + ")");
-        } else {
-            resetNoted_ = false;
-        }
     }
     if (reasons.isEmpty()) {
         return true;
@@ -355,11 +464,9 @@ bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
 
 bool LedgerFile::write(const QByteArray& bytes) {
     QString failure;
-    // Moved aside first: a file that was unreadable when a reset came is one of its copies.
     const bool movedAside = !pendingAside_ || moveAside();
     QString notRemoved;
-    const bool removed =
-        (!pendingDrop_ && undroppedCopies_.isEmpty() && !resetNoted_) || finishReset(notRemoved);
+    const bool removed = undroppedCopies_.isEmpty() || finishReset(notRemoved);
     if (!movedAside) {
         failure = QStringLiteral("refused: the unreadable file there could not be moved aside");
     } else if (pendingOriginal_ && !writeOriginal()) {
@@ -374,6 +481,12 @@ bool LedgerFile::write(const QByteArray& bytes) {
     }
     if (!removed) {
         failure = failure.isEmpty() ? notRemoved : failure + "; " + notRemoved;
+    } else if (failure.isEmpty() && !notes_.empty()) {
+        for (const ResetNote& note : notes_) {
+            const std::lock_guard lock(note.written->mutex);
+            note.written->ledgers.append(QFileInfo(path_).fileName());
+        }
+        settleNotes();
     }
     // A failing save may be tried again on every tick: one warning when it starts failing.
     if (!failure.isEmpty() && !failing_) {

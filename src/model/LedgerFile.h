@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvrick {
 
@@ -32,7 +36,28 @@ public:
         std::function<MonotonicTime()> monotonic;
     };
 
-    enum class LoadResult { loaded, missing, unreadable };
+    // emptied: a reset noted beside the file was made after the file was last written; the ledger starts
+    // empty and the next write replaces the file.
+    enum class LoadResult { loaded, missing, unreadable, emptied };
+
+    // A reset on disk: the note "<name>.reset-unfinished" beside the first of its ledgers, whose lines name
+    // every ledger of the reset (an empty note names the ledger its own name does). Its moment is the
+    // note's modification time: the file system's clock, which stamps every copy and ledger too, so that
+    // what was made before the reset is told from what was made after by one clock (a clock set back
+    // past the reset makes later files look older).
+    struct ResetNote {
+        // The ledgers of the reset written since the note, by this process: a write in the same tick of the
+        // file system's clock as the note shows no later time. Shared by the files the reset was given to.
+        struct Written {
+            std::mutex mutex;
+            QStringList ledgers;
+        };
+
+        QString path;
+        QStringList ledgers;
+        timespec moment{};
+        std::shared_ptr<Written> written = std::make_shared<Written>();
+    };
 
     explicit LedgerFile(QString path);
 
@@ -52,8 +77,15 @@ public:
     // Where an unreadable file was moved to.
     const std::optional<QString>& setAsidePath() const { return setAsidePath_; }
 
-    // First finishes a reset that did not finish before the program ended (dropCopies), else removes the
-    // oldest copies kept before prunes beyond the newest Config::keptPrunedCopies.
+    // Writes, flushed, the note of a reset of the ledgers at `paths` (one folder): from then on the reset is
+    // sure to finish, now or at a later load. Nothing when it could not be written; the warning says why,
+    // and nothing was changed.
+    static std::optional<ResetNote> noteReset(const QStringList& paths);
+
+    // First finishes every reset noted beside the file that names it (its copies made before the note go;
+    // a file last written before the note loads as emptied), else removes the oldest copies kept before
+    // prunes beyond the newest Config::keptPrunedCopies. A note goes once each of its ledgers was written
+    // after it and none keeps a copy from before it; one that cannot go changes nothing made after it.
     // Then reads the file and hands its JSON to `decode`, which throws when the document is not a valid
     // ledger. A file that exists but cannot be read, parsed or decoded is moved to
     // "<name>.unreadable-<dayKey>" (a counter follows when that name is taken); until that move has
@@ -73,12 +105,12 @@ public:
     // (by day key, then counter) beyond the newest Config::keptPrunedCopies are removed.
     void keepPruned(const std::string& dayKey);
 
-    // Reset: no copy still to be written is made, and the next write removes every copy this file kept
-    // beside it ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…", by the exact names given
-    // them; a folder moved aside stays) and the temporary files that writes of the file or of a copy left.
-    // That write fails while one of them stays, and each later write tries it again. While some stay, the
-    // note "<name>.reset-unfinished" beside the file says so, and the next load finishes the reset.
-    void dropCopies();
+    // Reset under `note` (noteReset): no copy still to be written is made, and every copy this file kept
+    // beside it before the note ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…", by the
+    // exact names given them; a folder moved aside stays) goes now, with the temporary files that writes of
+    // the file or of a copy left. The next write fails while one of them stays, and each later write tries
+    // it again; the note finishes the reset at the next load.
+    void dropCopies(const ResetNote& note);
 
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
     // False on any failure; the file on disk is then unchanged, unless the failure was only a copy a
@@ -93,9 +125,12 @@ private:
     bool writePruned();
     // Removes the oldest copies kept before prunes beyond Config::keptPrunedCopies, never `kept`.
     void boundPrunedCopies(const std::optional<QString>& kept);
-    QString resetNotePath() const;
-    // Removes what a reset asked to drop, then its note; what stays is described in `failure`.
+    // Takes on the reset of `note`: lists the copies made before it.
+    void adoptReset(const ResetNote& note);
+    // Removes what a reset asked to drop; what stays is described in `failure`.
     bool finishReset(QString& failure);
+    // Removes each note whose reset is whole on disk.
+    void settleNotes();
     // Copies the file as it is now to "<name>.<kind>-<pending>" on a free name, then clears `pending`;
     // true when there was nothing to copy.
     bool keepCopy(const char* kind, std::optional<std::string>& pending, std::optional<QString>& kept);
@@ -109,11 +144,10 @@ private:
     std::optional<QString> originalPath_;
     // The day key of a copy before a prune that is still to be written.
     std::optional<std::string> pendingPruned_;
-    // A reset's copies are still to be listed and removed; then the ones that could not be removed yet;
-    // and whether the reset's note is on disk.
-    bool pendingDrop_ = false;
+    // The copies a reset removes that could not be removed yet, and the notes of the resets that name
+    // this file, until they go.
     QStringList undroppedCopies_;
-    bool resetNoted_ = false;
+    std::vector<ResetNote> notes_;
     // The last write failed; it was logged.
     bool failing_ = false;
 };

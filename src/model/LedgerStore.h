@@ -71,9 +71,9 @@ public:
         // The one copy of the ledger this attempt makes on this thread.
         SerialWriter::Write write = [file = file_, snapshot = ledger_, seen,
                                      pruned = std::exchange(keepPruned_, std::nullopt),
-                                     drop = std::exchange(dropCopies_, false)] {
+                                     drop = std::exchange(dropCopies_, std::nullopt)] {
             if (drop) {
-                file->dropCopies();
+                file->dropCopies(*drop);
             }
             if (pruned) {
                 file->keepPruned(*pruned);
@@ -114,13 +114,17 @@ public:
         }
     }
 
-    // Empties the ledger and writes at once; the write removes every copy of the history the file kept
-    // beside it (LedgerFile::dropCopies). Until both succeeded the store stays dirty and tries again.
-    void reset() {
+    // Empties the ledger and writes at once, for a reset whose note is on disk (LedgerFile::noteReset;
+    // nothing for a ledger in memory only). The write first removes every copy of the history the file kept
+    // beside it (LedgerFile::dropCopies). Until both succeeded the store stays dirty and tries again; the
+    // note finishes the reset at the next load in any case.
+    void reset(const std::optional<LedgerFile::ResetNote>& note) {
         ledger_.reset();
         mendedFigures_ = 0;
         keepPruned_.reset();
-        dropCopies_ = file_ != nullptr;
+        if (file_ && note) {
+            dropCopies_ = note;
+        }
         setDirty(true);
         save();
     }
@@ -167,12 +171,16 @@ protected:
             fileURL_ = *folder + "/" + fileName;
             file_ = std::make_shared<LedgerFile>(*fileURL_);
             const std::string dayKey = StatsLedger::dayKey(clocks_.now(), clocks_.calendar());
-            file_->load(
+            const LedgerFile::LoadResult loaded = file_->load(
                 [this](const json::Json& value) {
                     ledger_ = Ledger::fromJson(value);
                     mendedFigures_ = ledger_.mendFigures();
                 },
                 dayKey);
+            // The file still holds the days a reset cut short removed: the next save replaces it.
+            if (loaded == LedgerFile::LoadResult::emptied) {
+                setDirty(true);
+            }
             if (mendedFigures_ > 0) {
                 file_->keepOriginal(dayKey);
                 originalPath_ = file_->originalPath();
@@ -243,7 +251,7 @@ private:
     // The day key of a prune whose window jumped, until a write carries it to the file.
     std::optional<std::string> keepPruned_;
     // A reset asks the next write to remove the copies of the history kept beside the file.
-    bool dropCopies_ = false;
+    std::optional<LedgerFile::ResetNote> dropCopies_;
     std::string lastPruneDay_;
     std::size_t mendedFigures_ = 0;
     LedgerFile::Clocks clocks_;

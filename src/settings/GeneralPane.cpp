@@ -128,6 +128,10 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
         row->addWidget(button);
         row->addStretch(1);
     }
+    resetFailed_ = SettingsForm::caption(
+        QString::fromUtf8(Copy::settingsResetFailed.data(), static_cast<qsizetype>(Copy::settingsResetFailed.size())));
+    resetFailed_->hide();
+    stats->addWidget(resetFailed_);
     QBoxLayout* privacy = SettingsForm::addRow(*stats, 4);
     privacy->addWidget(privacyLock(TextStyle::caption));
     privacy->addWidget(
@@ -161,6 +165,11 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
     connect(&settings, &SettingsStore::soundsEnabledChanged, this, &GeneralPane::sync);
     connect(&settings, &SettingsStore::notificationsEnabledChanged, this, &GeneralPane::sync);
     sync();
+}
+
+void GeneralPane::showResetFailed(bool failed) {
+    resetFailed_->setVisible(failed);
+    reset_->setAccessibleDescription(failed ? resetFailed_->text() : QString());
 }
 
 void GeneralPane::sync() {

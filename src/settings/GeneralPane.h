@@ -44,6 +44,10 @@ public:
     QLabel* developmentNote() const { return developmentNote_; }
     QPushButton* historyButton() const { return history_; }
     QPushButton* resetButton() const { return reset_; }
+    QLabel* resetFailedCaption() const { return resetFailed_; }
+
+    // Shows under the reset button, and in its description, whether the last reset failed.
+    void showResetFailed(bool failed);
 
 private:
     // Shows what is stored and what the system holds, without writing anything.
@@ -63,6 +67,7 @@ private:
     QLabel* developmentNote_;
     QPushButton* history_;
     QPushButton* reset_;
+    QLabel* resetFailed_;
 };
 
 } // namespace halvrick

@@ -34,7 +34,7 @@ void addPage(QTabWidget& tabs, QWidget* pane, const QString& title) {
 } // namespace
 
 SettingsView::SettingsView(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                           AppIdentity identity, std::function<void()> onResetStats,
+                           AppIdentity identity, std::function<bool()> onResetStats,
                            std::function<void()> openHistory, QWidget* parent)
     : QWidget(parent), bindings_(settings, notifier, loginItem, std::move(identity)),
       onResetStats_(std::move(onResetStats)) {
@@ -76,7 +76,7 @@ void SettingsView::confirmReset() {
     box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* clicked) {
         if (clicked == reset && onResetStats_) {
-            onResetStats_();
+            general_->showResetFailed(!onResetStats_());
         }
     });
     confirmation_ = box;

@@ -26,7 +26,7 @@ public:
     static constexpr int height = 620;
 
     SettingsView(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                 AppIdentity identity, std::function<void()> onResetStats, std::function<void()> openHistory,
+                 AppIdentity identity, std::function<bool()> onResetStats, std::function<void()> openHistory,
                  QWidget* parent = nullptr);
 
     // The designed size; the window takes less where the screen is smaller, and the tabs scroll.
@@ -37,7 +37,7 @@ public:
     GeneralPane* generalPane() const { return general_; }
     FocusPane* focusPane() const { return focus_; }
 
-    // Asks before the stats go; only "Reset" calls onResetStats.
+    // Asks before the stats go; only "Reset" calls onResetStats, and the General pane says when it failed.
     void confirmReset();
     // Opens the editor on the reminder; saving stores it in place or at the end of the list.
     void editReminder(const Reminder& reminder);
@@ -51,7 +51,7 @@ protected:
 
 private:
     SettingsBindings bindings_;
-    std::function<void()> onResetStats_;
+    std::function<bool()> onResetStats_;
     QTabWidget* tabs_;
     GeneralPane* general_;
     FocusPane* focus_;

@@ -17,11 +17,11 @@ class SettingsView;
 class SettingsWindowController {
 public:
     SettingsWindowController(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                             std::function<void()> onResetStats, std::function<void()> openHistory,
+                             std::function<bool()> onResetStats, std::function<void()> openHistory,
                              AppIdentity identity = AppIdentity());
 
-    // The confirmed "Reset" of the window.
-    std::function<void()> onResetStats;
+    // The confirmed "Reset" of the window; false when the stats could not be reset.
+    std::function<bool()> onResetStats;
     // The window's history button.
     std::function<void()> openHistory;
 

@@ -4,9 +4,11 @@
 # The data folder holds both ledgers with days booked before today and every kind of copy the ledgers keep
 # beside them. Settings opens from the "Settings…" button of the program's window (no tray here), asked to
 # show itself on the bus. "Monochrome tray icon" switched by its Toggle action is stored in defaults.json,
-# switched on and back off. "Reset all stats…" pressed and its question answered with "Reset" leaves in the
-# data folder only the two ledgers, holding no day and no moment before the day of the reset, and the
-# running program's lock; the save as the program ends on SIGTERM keeps it so.
+# switched on and back off. A reset the data folder refuses (a folder holds the name of the reset's note)
+# deletes nothing and says so under "Reset all stats…". Pressed again, once the folder is gone, and its
+# question answered with "Reset", it leaves in the data folder only the two ledgers, holding no day and no
+# moment before the day of the reset, and the running program's lock; the save as the program ends on
+# SIGTERM keeps it so.
 # Usage: settings-at-spi.sh <path of the halvrick executable>
 set -u
 
@@ -175,14 +177,24 @@ today=$(date +%F)
 midnight=$(($(date -d "$today 00:00" +%s) - 978307200))
 # Nothing before the reset took the history away.
 fixture_kept || fail "the history laid was gone before the reset"
+question="Sweat time, breaks, and memory and storage history for the last 13 months will be deleted."
+refused="The stats could not be reset: the data folder refused the change. Nothing was deleted."
+says_refused() { at_spi tree | grep -qF "$refused"; }
+mkdir "$data/stats.json.reset-unfinished" || fail "could not lay a folder by the name of the reset's note"
 at_spi press "Reset all stats…" || fail "could not press \"Reset all stats…\""
-at_spi press Reset "Sweat time, breaks, and memory and storage history for the last 13 months will be deleted." \
-    || fail "could not answer the question with \"Reset\""
+at_spi press Reset "$question" || fail "could not answer the question with \"Reset\""
+wait_for 10 says_refused || fail "a refused reset said nothing; the program shows: $(at_spi tree)"
+fixture_kept || fail "a refused reset took history away"
+rmdir "$data/stats.json.reset-unfinished" || fail "could not remove the folder by the note's name"
+
+at_spi press "Reset all stats…" || fail "could not press \"Reset all stats…\" again"
+at_spi press Reset "$question" || fail "could not answer the question with \"Reset\" again"
 wait_for 20 settled || fail "after Reset the data folder still holds history from before $today"
+says_refused && fail "the reset worked but the sentence of the refused one stays"
 
 # Ended as a session ends it, the program saves both ledgers and exits cleanly (under a sanitizer, with no
 # report), and what it saved at the end brings back nothing from before the reset.
 quit_program
 settled || fail "what the program saved as it ended holds history from before $today"
 
-echo "settings-at-spi: \"$monochrome\" switched by Toggle was stored on and off, and Reset left only both ledgers, holding nothing before $today, also once the program ended"
+echo "settings-at-spi: \"$monochrome\" switched by Toggle was stored on and off, a refused Reset said so and kept the history, and Reset left only both ledgers, holding nothing before $today, also once the program ended"

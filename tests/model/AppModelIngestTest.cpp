@@ -1,9 +1,11 @@
 #include "AppModelFakes.h"
+#include "StoreTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
 
@@ -292,6 +294,63 @@ TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
         QFile file(folder.path() + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         EXPECT_EQ(json::parse(file.readAll().toStdString())["days"], json::Json::object()) << name;
+    }
+}
+
+// A reset the data folder refuses says so, and why in the log, and changes nothing: the ledgers keep their
+// days in memory and on disk, the copies stay, and the next start shows the same days. Refused whole (its
+// path runs through a file) or only the reset's note (a folder holds its name).
+TEST_F(AppModelVitalsTest, AResetTheDataFolderRefusesChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* why;
+        std::function<void(const QString& folder)> refuse;
+        std::function<void(const QString& folder)> allow;
+    };
+    const std::vector<Case> cases{
+        {"the folder is a file", "Not a directory",
+         [](const QString& folder) {
+             ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+             testing_support::writeBytes(folder, "in the way");
+         },
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::remove(folder));
+             ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+         }},
+        {"a folder holds the note's name", "Is a directory",
+         [](const QString& folder) { ASSERT_TRUE(QDir().mkpath(folder + "/stats.json.reset-unfinished/x")); },
+         [](const QString&) {}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + "/Halvrick";
+        world.dataFolder = folder;
+        make();
+        model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
+        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+        world.advance(5);
+        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+        model->stats().save();
+        model->vitals().store().save();
+        testing_support::writeBytes(folder + "/stats.json.pruned-2026-01-10", "kept");
+        const auto statsDays = model->stats().ledger().days.size();
+        const auto vitalsDays = model->vitals().store().ledger().days.size();
+        ASSERT_GT(statsDays, 0U) << c.name;
+        ASSERT_GT(vitalsDays, 0U) << c.name;
+
+        c.refuse(folder);
+        testing_support::CapturedWarnings log;
+        EXPECT_FALSE(model->resetStats()) << c.name;
+        EXPECT_EQ(model->stats().ledger().days.size(), statsDays) << c.name;
+        EXPECT_EQ(model->vitals().store().ledger().days.size(), vitalsDays) << c.name;
+        ASSERT_EQ(log.lines.size(), 1U) << c.name;
+        EXPECT_TRUE(log.lines[0].contains(c.why)) << c.name << ": " << log.lines[0].toStdString();
+        c.allow(folder);
+
+        EXPECT_EQ(testing_support::readBytes(folder + "/stats.json.pruned-2026-01-10"), "kept") << c.name;
+        make();
+        EXPECT_EQ(model->stats().ledger().days.size(), statsDays) << c.name;
+        EXPECT_EQ(model->vitals().store().ledger().days.size(), vitalsDays) << c.name;
     }
 }
 

@@ -360,7 +360,7 @@ TEST(LedgerFileTest, ResetRemovesTheNamesTheLedgerGivesAndNothingAlike) {
     LedgerFile file(path);
     std::optional<std::int64_t> n;
     ASSERT_EQ(file.load(decodeInto(n), "2026-03-05"), LedgerFile::LoadResult::loaded);
-    file.dropCopies();
+    file.dropCopies(*LedgerFile::noteReset({path}));
     ASSERT_TRUE(file.write(json::Json{{"n", 0}}));
     for (const Case& c : cases) {
         EXPECT_EQ(QFileInfo::exists(tmp.path() + "/" + c.name), !c.removed) << c.name;
@@ -396,7 +396,7 @@ TEST(LedgerFileTest, DroppedCopiesOfEveryKindGoWithTheNextWrite) {
     ASSERT_TRUE(file.originalPath());
     ASSERT_TRUE(QFile::remove(*file.originalPath()));
 
-    file.dropCopies();
+    file.dropCopies(*LedgerFile::noteReset({path}));
     ASSERT_TRUE(file.write(json::Json{{"n", 0}}));
     EXPECT_EQ(entriesOf(tmp.path()), (QStringList{"ledger.json", "ledger.json.unreadable-2026-03-07",
                                                   "other.json.pruned-2026-01-01"}));
@@ -412,64 +412,43 @@ TEST(LedgerFileTest, DroppedCopiesOfEveryKindGoWithTheNextWrite) {
 }
 
 // A copy that a reset cannot remove fails the write with one warning naming it, as a failing save does;
-// each later write tries it again, and the first that removes it succeeds. Permissions bind the superuser
-// only once it takes another user's identity, so a child process does that.
+// each later write tries it again, and the first that removes it succeeds, with the reset's note.
 TEST(LedgerFileTest, ACopyResetCannotRemoveFailsTheWritesUntilItGoes) {
     QTemporaryDir tmp;
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    const auto readOnly = open & ~QFileDevice::Permissions(QFile::WriteOwner);
-    ASSERT_TRUE(QFile::setPermissions(tmp.path(), open));
     const QString folder = tmp.path() + "/data";
     const QString path = folder + "/ledger.json";
     const QString copy = path + ".pruned-2026-01-01";
     writeBytes(path, "{\"n\": 1}");
     writeBytes(copy, "pruned");
-    ASSERT_TRUE(QFile::setPermissions(folder, open));
-    const bool root = ::geteuid() == 0;
+    const std::optional<LedgerFile::ResetNote> note = LedgerFile::noteReset({path});
+    ASSERT_TRUE(note);
+    LedgerFile file(path);
+    CapturedWarnings log;
+    const int status = inChildWithFolderReadOnly(folder, [&] {
+            file.dropCopies(*note);
+            const bool first = file.write(json::Json{{"n", 2}});
+            const bool second = file.write(json::Json{{"n", 3}});
+            if (first || second) {
+                return 13;
+            }
+            if (log.lines.size() != 1 || !log.lines[0].contains(copy) || !log.lines[0].contains("Reset")) {
+                return 14;
+            }
+            return readBytes(copy) == "pruned" ? 0 : 15;
+        });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFileInfo::exists(path + ".reset-unfinished"));
 
-    const int status = inChildWithin(60, [&] {
-        CapturedWarnings log;
-        LedgerFile file(path);
-        file.dropCopies();
-        if (!QFile::setPermissions(folder, readOnly) || (root && ::seteuid(65534) != 0)) {
-            return 10;
-        }
-        const bool first = file.write(json::Json{{"n", 2}});
-        const bool second = file.write(json::Json{{"n", 3}});
-        if ((root && ::seteuid(0) != 0) || !QFile::setPermissions(folder, open)) {
-            return 11;
-        }
-        if (first || second) {
-            return 12;
-        }
-        if (log.lines.size() != 1 || !log.lines[0].contains(copy) || !log.lines[0].contains("Reset")) {
-            return 13;
-        }
-        if (readBytes(copy) != "pruned") {
-            return 14;
-        }
-        if (!file.write(json::Json{{"n", 4}})) {
-            return 15;
-        }
-        return QFileInfo::exists(copy) || readBytes(path) != "{\"n\":4}" ? 16 : 0;
-    });
-    QFile::setPermissions(folder, open);
-    EXPECT_EQ(status, 0);
+    file.dropCopies(*note);
+    EXPECT_TRUE(file.write(json::Json{{"n", 4}}));
+    EXPECT_EQ(entriesOf(folder), QStringList{"ledger.json"});
+    EXPECT_EQ(readBytes(path), "{\"n\":4}");
 }
 
-// A reset that a copy outlasted is noted beside the ledger and finishes when the ledger is next loaded,
-// once the copy can go: after a restart nothing of the old history is left, and the ledger keeps what was
-// written since. Only the superuser can hold a copy another user cannot remove in a folder it can write
-// to (a sticky one), so a child does the reset as another user.
+// A reset that a copy outlasted finishes when the ledger is next loaded, once the copy can go: after a
+// restart nothing of the old history is left, the ledger keeps what was written since, and the note goes.
 TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs the superuser to keep a copy from another user";
-    }
     QTemporaryDir tmp;
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(tmp.path(), open));
     const QString folder = tmp.path() + "/data";
     const QString path = folder + "/ledger.json";
     const QString copy = path + ".pruned-2026-01-01";
@@ -477,23 +456,24 @@ TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
     writeBytes(path, "{\"n\": 1}");
     writeBytes(copy, "60 days");
     writeBytes(folder + "/ledger.json.pruned-notes.txt", "the user's");
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
-
-    const int status = inChildWithin(60, [&] {
-        LedgerFile file(path);
-        std::optional<std::int64_t> n;
-        if (file.load(decodeInto(n), "2026-03-05") != LedgerFile::LoadResult::loaded ||
-            ::seteuid(65534) != 0) {
-            return 10;
-        }
-        file.dropCopies();
-        const bool written = file.write(json::Json{{"n", 0}});
-        return written ? 11 : 0;
-    });
+    setAge(path, 100);
+    setAge(copy, 100);
+    const std::optional<LedgerFile::ResetNote> noted = LedgerFile::noteReset({path});
+    ASSERT_TRUE(noted);
+    const int status = inChildWithFolderReadOnly(folder, [&] {
+            LedgerFile file(path);
+            std::optional<std::int64_t> n;
+            if (file.load(decodeInto(n), "2026-03-05") != LedgerFile::LoadResult::emptied) {
+                return 12;
+            }
+            file.dropCopies(*noted);
+            return file.write(json::Json{{"n", 0}}) ? 13 : 0;
+        });
     ASSERT_EQ(status, 0);
     ASSERT_EQ(readBytes(copy), "60 days");
     ASSERT_TRUE(QFileInfo::exists(note));
     writeBytes(path, "{\"n\": 2}");
+    setAge(note, 50);
 
     LedgerFile restarted(path);
     std::optional<std::int64_t> n;
@@ -509,20 +489,65 @@ TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
     EXPECT_EQ(readBytes(path + ".original-2026-03-06"), "new history");
 }
 
-// A note left by a process killed during a reset finishes it at the next load, before an unreadable file
-// is moved aside: that file was written after the reset and is kept.
-TEST(LedgerFileTest, ANoteOfAResetCutShortFinishesItBeforeAnythingIsMovedAside) {
-    QTemporaryDir tmp;
-    const QString path = tmp.path() + "/ledger.json";
-    writeBytes(path + ".reset-unfinished", "");
-    writeBytes(path + ".unreadable-2026-01-01", "old");
-    writeBytes(path + ".~abc123", "old, cut short");
-    writeBytes(path, "{\"n\": ");
-    LedgerFile file(path);
-    std::optional<std::int64_t> n;
-    EXPECT_EQ(file.load(decodeInto(n), "2026-01-01"), LedgerFile::LoadResult::unreadable);
-    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"ledger.json.unreadable-2026-01-01"});
-    EXPECT_EQ(readBytes(path + ".unreadable-2026-01-01"), "{\"n\": ");
+// A load finishes each reset noted beside the ledger that names it, before an unreadable file is moved
+// aside: what was made before the note goes, and a ledger last written before it loads as emptied; what
+// was made after it is kept, an unreadable ledger moved aside as ever. A note goes once its reset is whole:
+// at the load, or with the write that replaces the emptied ledger.
+TEST(LedgerFileTest, ALoadFinishesTheResetsNotedBesideTheLedger) {
+    struct Case {
+        const char* name;
+        // The note's name and content; the ledger's bytes and whether they were written after the note.
+        const char* note;
+        QByteArray noted;
+        QByteArray ledger;
+        bool ledgerAfter;
+        LedgerFile::LoadResult loaded;
+        QStringList left;
+    };
+    const QByteArray broken = "{\"n\": ";
+    const std::vector<Case> cases{
+        {"an empty note names its own ledger", "ledger.json.reset-unfinished", "", "{\"n\": 1}", false,
+         LedgerFile::LoadResult::emptied,
+         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.reset-unfinished"}},
+        {"a note of two ledgers", "other.json.reset-unfinished", "other.json\nledger.json\n", "{\"n\": 1}",
+         false, LedgerFile::LoadResult::emptied,
+         {"ledger.json", "ledger.json.pruned-2026-03-06", "other.json.reset-unfinished"}},
+        {"a ledger written after", "other.json.reset-unfinished", "ledger.json\nother.json\n", "{\"n\": 1}",
+         true, LedgerFile::LoadResult::loaded, {"ledger.json", "ledger.json.pruned-2026-03-06"}},
+        {"an unreadable ledger from before", "ledger.json.reset-unfinished", "", broken, false,
+         LedgerFile::LoadResult::emptied,
+         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.reset-unfinished"}},
+        {"an unreadable ledger from after", "ledger.json.reset-unfinished", "", broken, true,
+         LedgerFile::LoadResult::unreadable, {"ledger.json.pruned-2026-03-06", "ledger.json.unreadable-2026-03-05"}},
+        {"a note of another ledger", "other.json.reset-unfinished", "other.json\n", "{\"n\": 1}", false,
+         LedgerFile::LoadResult::loaded,
+         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.unreadable-2026-03-05",
+          "ledger.json.~abc123", "other.json.reset-unfinished"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/ledger.json";
+        writeBytes(tmp.path() + "/" + c.note, c.noted);
+        writeBytes(path, c.ledger);
+        writeBytes(path + ".unreadable-2026-03-05", "old");
+        writeBytes(path + ".~abc123", "old, cut short");
+        writeBytes(path + ".pruned-2026-03-06", "new");
+        for (const char* old : {".unreadable-2026-03-05", ".~abc123"}) {
+            setAge(path + old, 100);
+        }
+        setAge(tmp.path() + "/" + c.note, 50);
+        setAge(path, c.ledgerAfter ? 10 : 100);
+        LedgerFile file(path);
+        std::optional<std::int64_t> n;
+        EXPECT_EQ(file.load(decodeInto(n), "2026-03-05"), c.loaded) << c.name;
+        EXPECT_EQ(entriesOf(tmp.path()), c.left) << c.name;
+        EXPECT_EQ(n.has_value(), c.loaded == LedgerFile::LoadResult::loaded) << c.name;
+        if (c.loaded == LedgerFile::LoadResult::emptied) {
+            // No other ledger of the note holds anything from before it.
+            EXPECT_TRUE(file.write(json::Json{{"n", 0}})) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/" + c.note)) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace halvrick {
@@ -223,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Absences, LedgerStoreAbsenceTest,
                              return std::string(info.param.name);
                          });
 
-// Reset through the writer the saves use: a save still under way that keeps a copy before a prune runs
-// first, and the reset behind it removes that copy with the kept original and the file moved aside.
-// The other ledger's copies are its own.
+// Reset through the writer the saves use: the saves under way, one keeping a copy before a prune, end
+// before the reset is noted, and the reset removes that copy with the kept original and the file moved
+// aside. The other ledger's copies are its own.
 TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
     QTemporaryDir tmp;
     const QString file = tmp.path() + "/stats.json";
@@ -247,7 +250,8 @@ TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
     store.ledger().addActive(60, c.now, c.calendar);
     store.pruneIfNewDay(c.now);
     store.save();
-    store.reset();
+    store.finishWrites();
+    store.reset(LedgerFile::noteReset({file}));
     store.finishWrites();
 
     EXPECT_FALSE(store.isDirty());
@@ -256,6 +260,128 @@ TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
         (QStringList{"stats.json", "vitals.json.pruned-2026-01-02"}));
     EXPECT_EQ(daysIn(Kind::stats, file), std::vector<std::string>());
+}
+
+// The steps of a reset of both ledgers in the order the app takes them (AppModel::resetStats): the note
+// naming both, then for each ledger its copies removed and the emptied ledger written.
+enum class ResetStep { noted, statsCopiesRemoved, statsWritten, vitalsCopiesRemoved, vitalsWritten };
+
+class LedgerStoreResetCutShortTest : public testing::TestWithParam<ResetStep> {};
+
+// Both ledgers and their copies as they stand long before a reset.
+void fillBeforeAReset(const QString& folder, FakeClocks& c) {
+    for (const Kind kind : {Kind::stats, Kind::vitals}) {
+        const QString path = folder + "/" + fileName(kind);
+        writeBytes(path, bookedEveryDay(kind, 30, c.now, c.calendar));
+        writeBytes(path + ".pruned-2026-01-10", bookedEveryDay(kind, 5, c.calendar.addingDays(-60, c.now), c.calendar));
+        writeBytes(path + ".unreadable-2026-02-01", "{\"days\": ");
+        for (const char* suffix : {"", ".pruned-2026-01-10", ".unreadable-2026-02-01"}) {
+            setAge(path + suffix, 100);
+        }
+    }
+}
+
+// A reset ended after each of its steps (the child process stops there, as a kill would stop it: nothing
+// after runs) finishes whole at the next start: both ledgers load empty of the days before it, the copies
+// made before it are gone, a copy made after it stays, and the note goes with the first saves.
+TEST_P(LedgerStoreResetCutShortTest, TheNextStartFinishesTheResetWhole) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path();
+    const QString stats = folder + "/stats.json";
+    const QString vitals = folder + "/vitals.json";
+    FakeClocks c;
+    fillBeforeAReset(folder, c);
+
+    const int status = inChildWithin(60, [&] {
+        const std::optional<LedgerFile::ResetNote> note = LedgerFile::noteReset({stats, vitals});
+        if (!note) {
+            return 10;
+        }
+        LedgerFile statsFile(stats);
+        LedgerFile vitalsFile(vitals);
+        const std::vector<std::pair<ResetStep, std::function<bool()>>> steps{
+            {ResetStep::statsCopiesRemoved, [&] { return (statsFile.dropCopies(*note), true); }},
+            {ResetStep::statsWritten, [&] { return statsFile.write(StatsLedger().toJson()); }},
+            {ResetStep::vitalsCopiesRemoved, [&] { return (vitalsFile.dropCopies(*note), true); }},
+            {ResetStep::vitalsWritten, [&] { return vitalsFile.write(VitalsLedger().toJson()); }},
+        };
+        for (const auto& [step, take] : steps) {
+            if (step > GetParam()) {
+                break;
+            }
+            if (!take()) {
+                return 11;
+            }
+        }
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    const QString note = stats + ".reset-unfinished";
+    EXPECT_EQ(QFileInfo::exists(note), GetParam() != ResetStep::vitalsWritten);
+    if (QFileInfo::exists(note)) {
+        setAge(note, 50);
+    }
+    writeBytes(stats + ".unreadable-2026-03-05", "made after the reset");
+
+    StatsStore statsStore(400, c.clocks(), folder);
+    VitalsStore vitalsStore(400, c.clocks(), folder);
+    EXPECT_TRUE(statsStore.ledger().days.empty());
+    EXPECT_TRUE(vitalsStore.ledger().days.empty());
+    statsStore.save();
+    vitalsStore.save();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+              (QStringList{"stats.json", "stats.json.unreadable-2026-03-05", "vitals.json"}));
+    EXPECT_EQ(daysIn(Kind::stats, stats), std::vector<std::string>());
+    EXPECT_EQ(daysIn(Kind::vitals, vitals), std::vector<std::string>());
+    EXPECT_EQ(readBytes(stats + ".unreadable-2026-03-05"), "made after the reset");
+}
+
+std::string stepName(const testing::TestParamInfo<ResetStep>& info) {
+    static const std::vector<std::string> names{"Noted", "StatsCopiesRemoved", "StatsWritten",
+                                                "VitalsCopiesRemoved", "VitalsWritten"};
+    return names.at(static_cast<std::size_t>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, LedgerStoreResetCutShortTest,
+                         testing::Values(ResetStep::noted, ResetStep::statsCopiesRemoved, ResetStep::statsWritten,
+                                         ResetStep::vitalsCopiesRemoved, ResetStep::vitalsWritten),
+                         stepName);
+
+// A whole reset whose note could not be removed: each start after it keeps the days booked since and the
+// files made since, the copy of an unreadable ledger too, and the note goes once it can.
+TEST(LedgerStoreTest, ANoteThatStaysRepeatsNoReset) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/data";
+    const QString stats = folder + "/stats.json";
+    const QString vitals = folder + "/vitals.json";
+    const QString note = stats + ".reset-unfinished";
+    FakeClocks c;
+    writeBytes(note, "stats.json\nvitals.json\n");
+    setAge(note, 50);
+    writeBytes(stats, bookedEveryDay(Kind::stats, 2, c.now, c.calendar));
+    writeBytes(vitals, bookedEveryDay(Kind::vitals, 2, c.now, c.calendar));
+    writeBytes(stats + ".unreadable-2026-03-04", "the only copy of a ledger written after the reset");
+
+    const auto starts = [&] {
+        const StatsStore statsStore(400, c.clocks(), folder);
+        const VitalsStore vitalsStore(400, c.clocks(), folder);
+        return statsStore.ledger().days.size() == 2 && vitalsStore.ledger().days.size() == 2;
+    };
+    const int status = inChildWithFolderReadOnly(folder, [&] {
+        for (int start = 0; start < 2; ++start) {
+            if (!starts()) {
+                return 20 + start;
+            }
+        }
+        return QFileInfo::exists(note) ? 0 : 22;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readBytes(stats + ".unreadable-2026-03-04"), "the only copy of a ledger written after the reset");
+
+    EXPECT_TRUE(starts());
+    EXPECT_FALSE(QFileInfo::exists(note));
+    EXPECT_TRUE(QFileInfo::exists(stats + ".unreadable-2026-03-04"));
 }
 
 } // namespace

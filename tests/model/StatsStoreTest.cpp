@@ -341,9 +341,10 @@ TEST(StatsStoreTest, ResetWritesAtOnce) {
     StatsStore store(400, c.clocks(), tmp.path());
     store.saveIfDue();
     c.tick += 1s;
-    store.reset();
+    store.reset(LedgerFile::noteReset({tmp.path() + "/stats.json"}));
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(decodeFile(tmp.path() + "/stats.json"), StatsLedger());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stats.json"});
 }
 
 struct LossCase {

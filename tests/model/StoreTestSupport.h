@@ -17,6 +17,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -25,7 +26,9 @@
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +102,16 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Sets when the name itself (a link, not what it points to) was last changed to `seconds` before now: what
+// was made before or after a reset is told by these times, and a test must not hang on the clock's tick.
+inline void setAge(const QString& path, int seconds) {
+    timespec now{};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+    now.tv_sec -= seconds;
+    const timespec times[2] = {now, now};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
 }
 
 // Bytes of every value, in no format at all.
@@ -186,6 +199,32 @@ inline int inChildWithin(unsigned seconds, const std::function<int()>& body) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// Permissions bind the superuser only once it takes another user's identity: `body` runs in a child with
+// `folder` read-only, as another user when the test runs as the superuser. The folder and the one above it
+// are opened to every user for reading first.
+inline int inChildWithFolderReadOnly(const QString& folder, const std::function<int()>& body) {
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto readOnly = open & ~QFileDevice::Permissions(QFile::WriteOwner);
+    const QString above = QFileInfo(folder).path();
+    if (!QFile::setPermissions(above, open) || !QFile::setPermissions(folder, open)) {
+        return 9;
+    }
+    const bool root = ::geteuid() == 0;
+    const int status = inChildWithin(60, [&] {
+        if (!QFile::setPermissions(folder, readOnly) || (root && ::seteuid(65534) != 0)) {
+            return 10;
+        }
+        const int outcome = body();
+        if ((root && ::seteuid(0) != 0) || !QFile::setPermissions(folder, open)) {
+            return 11;
+        }
+        return outcome;
+    });
+    QFile::setPermissions(folder, open);
+    return status;
 }
 
 // One booking and one save of a store in a child process; true when the save finished.

@@ -245,9 +245,10 @@ TEST(VitalsStoreTest, ResetWritesAtOnce) {
     VitalsStore store(400, c.clocks(), tmp.path());
     store.saveIfDue();
     c.tick += 1s;
-    store.reset();
+    store.reset(LedgerFile::noteReset({tmp.path() + "/vitals.json"}));
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(decodeFile(tmp.path() + "/vitals.json"), VitalsLedger());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vitals.json"});
 }
 
 struct LossCase {

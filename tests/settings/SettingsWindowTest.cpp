@@ -69,8 +69,27 @@ protected:
         return *dialog;
     }
 
+    // Presses "Reset" in the confirmation the reset button opens.
+    void confirmReset() {
+        view().generalPane()->resetButton()->click();
+        QMessageBox* box = view().resetConfirmation();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+            }
+        }
+        settle();
+    }
+
     int resets = 0;
-    SettingsWindowController controller{settings, notifier, loginItem, [this] { ++resets; }, {}};
+    bool resetWorks = true;
+    SettingsWindowController controller{settings, notifier, loginItem,
+                                        [this] {
+                                            ++resets;
+                                            return resetWorks;
+                                        },
+                                        {}};
 };
 
 TEST_F(SettingsWindowTest, ShowingTwiceKeepsOneWindowWhereTheUserLeftIt) {
@@ -145,6 +164,27 @@ TEST_F(SettingsWindowTest, OnlyResetInTheConfirmationResetsTheStats) {
     settle();
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(settings.personality(), Personality::dramatic) << "settings are not touched";
+    EXPECT_TRUE(view().generalPane()->resetFailedCaption()->isHidden());
+}
+
+// A reset the data folder refused is said under the button that asked for it, to the eye and to a screen
+// reader on the button; the next reset that works takes the sentence away.
+TEST_F(SettingsWindowTest, AResetThatFailedSaysSoUnderTheResetButton) {
+    GeneralPane& general = *view().generalPane();
+    resetWorks = false;
+    confirmReset();
+    ASSERT_EQ(resets, 1);
+    const QString said =
+        QStringLiteral("The stats could not be reset: the data folder refused the change. Nothing was deleted.");
+    EXPECT_FALSE(general.resetFailedCaption()->isHidden());
+    EXPECT_EQ(general.resetFailedCaption()->text(), said);
+    EXPECT_EQ(general.resetButton()->accessibleDescription(), said);
+
+    resetWorks = true;
+    confirmReset();
+    ASSERT_EQ(resets, 2);
+    EXPECT_TRUE(general.resetFailedCaption()->isHidden());
+    EXPECT_TRUE(general.resetButton()->accessibleDescription().isEmpty());
 }
 
 TEST_F(SettingsWindowTest, ANewReminderOpensEmptyAndCancellingStoresNothing) {
