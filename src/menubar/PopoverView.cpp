@@ -339,8 +339,13 @@ void PopoverView::settleFocus(const PopoverFocus::Before& before, bool promptArr
         return;
     case FocusMove::toPrompt:
         focus_.moveFocus(restPrompt_->notNowButton());
-        cardSlot_->spoken().markSaid(cardSlot_->keys().restPrompt());
-        return;
+        // A reader hears the focus only in the active window: in a shown window that is not, the move waits
+        // unheard for the person's return, and the card is said as it comes. An opening is the person's own.
+        if (!isVisible() || window()->isActiveWindow()) {
+            cardSlot_->spoken().markSaid(cardSlot_->keys().restPrompt());
+            return;
+        }
+        [[fallthrough]];
     case FocusMove::sayPrompt: {
         AccessibleAnnouncer announcer(*this);
         cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_),

@@ -20,6 +20,10 @@ bool SpokenMessages::say(const std::string& key, const QString& text, Announcer&
     if (plain.isEmpty() || wasSaid(key)) {
         return false;
     }
+    if (const auto held = awaited_.find(key); held != awaited_.end()) {
+        held->second = {plain, announcer.copy()};
+        return false;
+    }
     markSaid(key);
     log_.push_back(plain);
     if (log_.size() > remembered) {
@@ -29,7 +33,38 @@ bool SpokenMessages::say(const std::string& key, const QString& text, Announcer&
     return true;
 }
 
+void SpokenMessages::awaitOtherSurface(const std::string& key) {
+    if (wasSaid(key)) {
+        return;
+    }
+    // An answer for a message already gone is never asked for: such waits are let go in a while.
+    if (awaited_.size() >= remembered) {
+        awaited_.clear();
+    }
+    awaited_.try_emplace(key);
+}
+
+void SpokenMessages::otherSurfaceAnswered(const std::string& key, bool said) {
+    const auto held = awaited_.find(key);
+    if (said) {
+        if (held != awaited_.end()) {
+            awaited_.erase(held);
+        }
+        markSaid(key);
+        return;
+    }
+    if (held == awaited_.end()) {
+        return;
+    }
+    Held words = std::move(held->second);
+    awaited_.erase(held);
+    if (words.announcer) {
+        say(key, words.text, *words.announcer);
+    }
+}
+
 void SpokenMessages::markSaid(const std::string& key) {
+    awaited_.erase(key);
     if (!said_.insert(key).second) {
         return;
     }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace halvrick {
@@ -25,10 +27,22 @@ public:
     // Another surface said it (a notification, the notch peek): it is not said again here.
     void markSaid(const std::string& key);
     bool wasSaid(const std::string& key) const;
+    // Another surface may say it (a notification posted, the server's answer not in yet): a say() for it
+    // meanwhile keeps its words, the latest surface's, until the answer.
+    void awaitOtherSurface(const std::string& key);
+    // The other surface said it, and the kept words go unsaid; or it did not, and they are said now.
+    void otherSurfaceAnswered(const std::string& key, bool said);
     // The texts said here, oldest first, the latest `remembered` of them.
     const std::deque<QString>& log() const { return log_; }
 
 private:
+    struct Held {
+        QString text;
+        // Empty while no surface has asked to say it.
+        std::unique_ptr<Announcer> announcer;
+    };
+
+    std::unordered_map<std::string, Held> awaited_;
     std::deque<std::string> order_;
     std::unordered_set<std::string> said_;
     std::deque<QString> log_;

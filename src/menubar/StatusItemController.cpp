@@ -92,17 +92,22 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     : model_(model), windows_(std::move(windows)), desktop_(std::move(desktop)),
       keys_(std::make_shared<MessageKeys>(model_)), spoken_(std::make_shared<SpokenMessages>()), animator_(std::move(desktop_.frameTimer)), popover_(std::make_unique<PopupPanel>(desktop_.popup)),
       bubble_(std::make_unique<PopupPanel>(PopupPanel::Kind::bubble)) {
-    // Before any view listens: a message its notification already said is marked said before a surface shows it.
-    connect(&model_.reminders(), &ReminderModel::activeChanged, this, [this] {
-        if (const std::optional<std::string> key = keys_->reminder(); key && model_.reminders().notified()) {
-            spoken_->markSaid(*key);
+    // Before any view listens: a message whose notification is on its way waits for the server's answer
+    // before a surface says it, and one the server took is not said again.
+    const auto followReminder = [this] {
+        if (const std::optional<std::string> key = keys_->reminder()) {
+            followNotification(*key, model_.reminders().notification());
         }
-    });
-    connect(&model_.rest(), &RestModel::restPhaseChanged, this, [this] {
-        if (model_.rest().restPhase() == RestPhase::prompting && model_.rest().promptNotified()) {
-            spoken_->markSaid(keys_->restPrompt());
+    };
+    connect(&model_.reminders(), &ReminderModel::activeChanged, this, followReminder);
+    connect(&model_.reminders(), &ReminderModel::notificationAnswered, this, followReminder);
+    const auto followPrompt = [this] {
+        if (model_.rest().restPhase() == RestPhase::prompting) {
+            followNotification(keys_->restPrompt(), model_.rest().promptNotification());
         }
-    });
+    };
+    connect(&model_.rest(), &RestModel::restPhaseChanged, this, followPrompt);
+    connect(&model_.rest(), &RestModel::promptNotificationAnswered, this, followPrompt);
     if (!desktop_.scheduler) {
         desktop_.scheduler = std::make_unique<QtScheduler>();
     }
@@ -397,22 +402,47 @@ void StatusItemController::showHeadsUp(const std::string& message, const PeaFace
         return;
     }
     // Without bubbles the notification carries it, unless the open popover already shows it. With the
-    // switch off nothing went out: it stays unsaid until a window says it (the popover opening on it).
-    if (!showsBubbles() && !showsHeadsUpCard() && model_.notifyHeadsUp(message)) {
-        spoken_->markSaid(headsUpKey_);
-        return;
+    // switch off, or no server taking it, nothing said it: it stays unsaid until a window says it (the
+    // popover opening on it).
+    if (!showsBubbles() && !showsHeadsUpCard()) {
+        const std::string key = headsUpKey_;
+        const bool sent =
+            model_.notifyHeadsUp(message, [self = QPointer<StatusItemController>(this), key](bool shown) {
+                if (self) {
+                    self->followNotification(key,
+                                             shown ? NotificationAnswer::shown : NotificationAnswer::refused);
+                }
+            });
+        if (sent) {
+            followNotification(key, NotificationAnswer::awaited);
+        }
     }
     if (router_->isStopped()) {
         return;
     }
     // Dropped from the bubble: the open popover shows it as a card (or, during a break or a cool-down,
-    // nowhere), or a prompt or reminder holds the bubble. Said from the window on show all the same.
+    // nowhere), or a prompt or reminder holds the bubble. Said from the window on show all the same, once
+    // a notification on its way proves to have said nothing.
     QWidget* speaker = isPopoverShown() ? static_cast<QWidget*>(popoverView_)
                        : bubble_->isVisible() ? static_cast<QWidget*>(bubble_.get())
                                               : nullptr;
     if (speaker) {
         AccessibleAnnouncer announcer(*speaker);
         spoken_->say(headsUpKey_, QString::fromStdString(message), announcer);
+    }
+}
+
+void StatusItemController::followNotification(const std::string& key, NotificationAnswer answer) {
+    switch (answer) {
+    case NotificationAnswer::notSent:
+        return;
+    case NotificationAnswer::awaited:
+        spoken_->awaitOtherSurface(key);
+        return;
+    case NotificationAnswer::shown:
+    case NotificationAnswer::refused:
+        spoken_->otherSurfaceAnswered(key, answer == NotificationAnswer::shown);
+        return;
     }
 }
 

@@ -642,11 +642,11 @@ void AppModel::announce(const std::string& text, const std::optional<PeaFace>& f
     });
 }
 
-bool AppModel::notifyHeadsUp(const std::string& text) {
+bool AppModel::notifyHeadsUp(const std::string& text, std::function<void(bool shown)> answered) {
     if (!settings_.notificationsEnabled() || !services_->identity.hasIdentifier()) {
         return false;
     }
-    notifier_.send(headsUpNotificationId, text);
+    notifier_.send(headsUpNotificationId, text, std::move(answered));
     return true;
 }
 

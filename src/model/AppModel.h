@@ -98,8 +98,9 @@ public:
     // duration the configured one.
     void announce(const std::string& text, const std::optional<PeaFace>& face,
                   std::optional<double> duration);
-    // A heads-up no window of the pea shows: sent as a notification when the switch is on. True when sent.
-    bool notifyHeadsUp(const std::string& text);
+    // A heads-up no window of the pea shows: sent as a notification when the switch is on. True when sent;
+    // `answered` then hears whether a server took it.
+    bool notifyHeadsUp(const std::string& text, std::function<void(bool shown)> answered);
     // A heads-up as if the machine were melting down.
     void showTestHeadsUp();
     // The mascot was clicked.

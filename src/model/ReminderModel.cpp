@@ -4,6 +4,7 @@
 #include "model/SettingsStore.h"
 #include "sampling/NotificationService.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -46,10 +47,19 @@ void ReminderModel::showNext() {
     Reminder next = std::move(queue_.front());
     queue_.erase(queue_.begin());
     // Sent at once, whatever shows it besides; taken down when it is done or snoozed. Sent before it is
-    // published, so that whatever shows it knows the notification said it.
-    notified_ = settings_.notificationsEnabled() && services_.canNotify;
-    if (notified_) {
-        notifier_.send(notificationId(next), std::string(Copy::reminderPrefix) + next.text);
+    // published, so that whatever shows it knows a notification may say it.
+    const std::uint64_t shown = ++shown_;
+    notification_ = NotificationAnswer::notSent;
+    if (settings_.notificationsEnabled() && services_.canNotify) {
+        notification_ = NotificationAnswer::awaited;
+        notifier_.send(notificationId(next), std::string(Copy::reminderPrefix) + next.text,
+                       [self = QPointer<ReminderModel>(this), shown](bool taken) {
+                           if (self && self->shown_ == shown && self->active_) {
+                               self->notification_ =
+                                   taken ? NotificationAnswer::shown : NotificationAnswer::refused;
+                               emit self->notificationAnswered();
+                           }
+                       });
     }
     publish(active_, std::move(next), &ReminderModel::activeChanged);
     services_.log("REMINDER: " + active_->text);
@@ -74,7 +84,7 @@ void ReminderModel::complete() {
     if (active_ && services_.canNotify) {
         notifier_.remove(notificationId(*active_));
     }
-    notified_ = false;
+    notification_ = NotificationAnswer::notSent;
     publish(active_, std::nullopt, &ReminderModel::activeChanged);
     if (onReminder) {
         onReminder();

@@ -8,7 +8,9 @@
 #include "core/Reminder.h"
 #include "core/ReminderScheduler.h"
 #include "model/Publisher.h"
+#include "sampling/NotificationService.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@
 
 namespace halvrick {
 
-class NotificationService;
 class SettingsStore;
 
 // The user's own reminders as they come due: one shown at a time, the rest waiting in the order they
@@ -51,14 +52,16 @@ public:
 
     const std::optional<Reminder>& active() const { return active_; }
     const std::vector<Reminder>& queue() const { return queue_; }
-    // Whether the shown reminder went out as a notification, which says it to the person.
-    bool notified() const { return notified_; }
+    // What became of the shown reminder's notification: one the server took said it to the person.
+    NotificationAnswer notification() const { return notification_; }
 
     // The status item's: the shown reminder changed. Called only when set.
     std::function<void()> onReminder;
 
 signals:
     void activeChanged();
+    // The server answered the shown reminder's notification.
+    void notificationAnswered();
 
 private:
     void withdrawChanged();
@@ -69,7 +72,9 @@ private:
     ReminderScheduler scheduler_;
     std::optional<Reminder> active_;
     std::vector<Reminder> queue_;
-    bool notified_ = false;
+    NotificationAnswer notification_ = NotificationAnswer::notSent;
+    // Counts the reminders shown, so that an answer for one already gone changes nothing.
+    std::uint64_t shown_ = 0;
 };
 
 } // namespace halvrick

@@ -149,7 +149,8 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
         return;
     }
     if (restPhase_ == RestPhase::prompting) {
-        promptNotified_ = false;
+        promptNotification_ = NotificationAnswer::notSent;
+        ++promptPosts_;
         if (services_.canNotify) {
             notifier_.remove(restPromptId);
         }
@@ -186,17 +187,30 @@ void RestModel::promptNow() {
 }
 
 void RestModel::repostRestPrompt() {
-    if (restPhase_ == RestPhase::prompting) {
+    if (restPhase_ == RestPhase::prompting && !notifier_.showing(restPromptId)) {
         sendRestPrompt();
     }
 }
 
 void RestModel::sendRestPrompt() {
-    if (settings_.notificationsEnabled() && services_.canNotify) {
-        notifier_.send(restPromptId,
-                       Copy::restPrompt(coach_->config().restInterval, settings_.personality()));
-        promptNotified_ = true;
+    if (!settings_.notificationsEnabled() || !services_.canNotify) {
+        return;
     }
+    const std::uint64_t post = ++promptPosts_;
+    // A prompt its notification already said stays said whatever becomes of a repost.
+    if (promptNotification_ != NotificationAnswer::shown) {
+        promptNotification_ = NotificationAnswer::awaited;
+    }
+    notifier_.send(restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()),
+                   [self = QPointer<RestModel>(this), post](bool taken) {
+                       if (!self || self->promptPosts_ != post ||
+                           self->promptNotification_ == NotificationAnswer::shown) {
+                           return;
+                       }
+                       self->promptNotification_ =
+                           taken ? NotificationAnswer::shown : NotificationAnswer::refused;
+                       emit self->promptNotificationAnswered();
+                   });
 }
 
 void RestModel::presenceLost() {

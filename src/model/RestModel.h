@@ -10,6 +10,7 @@
 #include "core/RestEvent.h"
 #include "core/RestPhase.h"
 #include "model/Publisher.h"
+#include "sampling/NotificationService.h"
 
 #include <QObject>
 #include <chrono>
@@ -24,7 +25,6 @@
 namespace halvrick {
 
 class Calendar;
-class NotificationService;
 class PresenceTracker;
 class SettingsStore;
 class StatsLedger;
@@ -111,12 +111,13 @@ public:
     void stopCoolDown();
 
     // The surface that showed the rest prompt went away and no bubble takes it: its notification (with
-    // the switch on) comes up again, as it is now the one place the prompt reaches the user.
+    // the switch on) comes up again if it was closed, as it is now the one place the prompt reaches the
+    // user. One still on the screen is left as it is.
     void repostRestPrompt();
 
     RestPhase restPhase() const { return restPhase_; }
-    // Whether the rest prompt on show went out as a notification, which says it to the person.
-    bool promptNotified() const { return promptNotified_; }
+    // What became of the notification of the rest prompt on show: one the server took said it to the person.
+    NotificationAnswer promptNotification() const { return promptNotification_; }
     std::optional<double> restRemaining() const { return restRemaining_; }
     const std::optional<CoolDownState>& coolDown() const { return coolDown_; }
     // The worked stretch before a break is asked for, in seconds.
@@ -136,6 +137,8 @@ signals:
     void restPhaseChanged();
     void restRemainingChanged();
     void coolDownChanged();
+    // The server answered the rest prompt's notification.
+    void promptNotificationAnswered();
 
 private:
     // The rest prompt's notification, when the switch is on.
@@ -151,7 +154,9 @@ private:
     Hub hub_;
     std::shared_ptr<PresenceTracker> presence_;
     RestPhase restPhase_ = RestPhase::idle;
-    bool promptNotified_ = false;
+    NotificationAnswer promptNotification_ = NotificationAnswer::notSent;
+    // Counts the prompts' posts, so that an answer for one gone or replaced changes nothing.
+    std::uint64_t promptPosts_ = 0;
     std::optional<double> restRemaining_;
     std::optional<CoolDownState> coolDown_;
     // The running cool-down's ticking task, and when it started on the monotonic clock.

@@ -73,29 +73,10 @@ bool coolWeek(const WrappedSummary& summary) {
     return summary.hotSeconds < 60;
 }
 
-// A line of the card as a reader says it: ended, so that it pauses before the next instead of running on
-// into it ("…of the ones I asked for 2 min").
-QString spokenSentence(const QString& line) {
-    QString sentence = line.trimmed();
-    if (!sentence.isEmpty() && !QStringLiteral(".!?…").contains(sentence.back())) {
-        sentence += QLatin1Char('.');
-    }
-    return sentence;
-}
-
-// A caption of ours, lower case on the card, said as a sentence of its own.
-QString spokenCaption(const QString& caption) {
-    QString sentence = spokenSentence(caption);
-    if (!sentence.isEmpty()) {
-        sentence[0] = sentence[0].toUpper();
-    }
-    return sentence;
-}
-
 // A tile's figure and its caption, said as the two lines they are on the card: "None. Breaks needed
 // this week."
 QString spokenTile(const QString& value, const QString& label) {
-    return spokenSentence(value) + QLatin1Char(' ') + spokenCaption(label);
+    return Accessibility::spokenSentence(value) + QLatin1Char(' ') + Accessibility::spokenCaption(label);
 }
 
 // Breaks taken counts the ones taken unasked too, so it can pass the prompts: then it is no part of
@@ -192,26 +173,27 @@ Layout layout(const WrappedSummary& summary) {
 
 QString spokenName(const WrappedSummary& summary) {
     if (coolWeek(summary)) {
-        return spokenSentence(title(summary)) + QLatin1Char(' ') + spokenSentence(subtitle(summary));
+        return Accessibility::spokenSentence(title(summary)) + QLatin1Char(' ') +
+               Accessibility::spokenSentence(subtitle(summary));
     }
-    return spokenSentence(title(summary) + QLatin1Char(' ') + subtitle(summary));
+    return Accessibility::spokenSentence(title(summary) + QLatin1Char(' ') + subtitle(summary));
 }
 
 QString spokenDescription(const WrappedCardData& data) {
     const WrappedSummary& summary = data.summary;
     // The heading is capitals on the card only.
-    QStringList lines{spokenSentence(peaName()), spokenSentence(data.range),
-                      spokenCaption(culpritsHeading().toLower())};
+    QStringList lines{Accessibility::spokenSentence(peaName()), Accessibility::spokenSentence(data.range),
+                      Accessibility::spokenCaption(culpritsHeading().toLower())};
     if (summary.culprits.empty()) {
-        lines.append(spokenSentence(noCulprits()));
+        lines.append(Accessibility::spokenSentence(noCulprits()));
     }
     for (const WrappedSummary::Culprit& culprit : summary.culprits) {
-        lines.append(spokenSentence(culpritLine(culprit)));
+        lines.append(Accessibility::spokenSentence(culpritLine(culprit)));
     }
     lines.append(spokenTile(breaksValue(summary), breaksLabel(summary)));
     lines.append(
         spokenTile(QString::fromStdString(Copy::duration(summary.longestStretchSeconds)), stretchLabel()));
-    lines.append(spokenSentence(privacyNote()));
+    lines.append(Accessibility::spokenSentence(privacyNote()));
     return lines.join(QLatin1Char('\n'));
 }
 

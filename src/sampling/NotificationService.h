@@ -5,16 +5,32 @@
 
 namespace halvrick {
 
+// What became of a message sent as a notification: only one the server took has been said to the person.
+enum class NotificationAnswer {
+    // None went out for it.
+    notSent,
+    // Posted; the server has not answered yet.
+    awaited,
+    // The server took it and shows it.
+    shown,
+    // No server, an error or no answer in time: nothing showed it.
+    refused,
+};
+
 // The desktop's notifications as the app model and the settings see them, so that both run against
 // a fake. Every completion is called later, on the main thread.
 class NotificationService {
 public:
     virtual ~NotificationService() = default;
 
-    // Shows body under the app's title at once; a later send with the same id replaces it.
-    virtual void send(const std::string& id, const std::string& body) = 0;
+    // Shows body under the app's title at once; a later send with the same id replaces it. `answered`,
+    // when set, hears once whether a server took this body (true) or not.
+    virtual void send(const std::string& id, const std::string& body,
+                      std::function<void(bool shown)> answered = nullptr) = 0;
     // Takes the notification with this id off the screen, if this process showed it.
     virtual void remove(const std::string& id) = 0;
+    // Whether a notification with this id is on the screen: a server took it and has not closed it since.
+    virtual bool showing(const std::string& id) const = 0;
     // Whether notifications can be shown; asking may prompt the user where the desktop does so.
     virtual void requestPermission(std::function<void(bool granted)> completion) = 0;
     virtual void refreshPermission(std::function<void(bool authorised)> completion) = 0;

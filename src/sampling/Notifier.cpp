@@ -23,6 +23,9 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
 constexpr uchar normalUrgency = 1;
 constexpr qint32 serverDefaultTimeout = -1;
+// A post unanswered by then counts as refused, so that the app's own window says the message: a server
+// started on demand answers well within it.
+constexpr int notifyReplyTimeoutMs = 5000;
 
 QDBusMessage methodCall(const QString& method) {
     return QDBusMessage::createMethodCall(service, path, interface, method);
@@ -52,8 +55,12 @@ bool Notifier::usable() const {
     return identity_.hasIdentifier() && connection_.isConnected();
 }
 
-void Notifier::send(const std::string& id, const std::string& body) {
+void Notifier::send(const std::string& id, const std::string& body, Answer answered) {
     if (!usable()) {
+        if (answered) {
+            QMetaObject::invokeMethod(
+                this, [answered = std::move(answered)] { answered(false); }, Qt::QueuedConnection);
+        }
         return;
     }
     fetchCapabilities();
@@ -63,15 +70,23 @@ void Notifier::send(const std::string& id, const std::string& body) {
         // Without the server's number a second Notify would show a second notification; the newest
         // body follows as a replacement once the number is known.
         posting.nextBody = text;
+        if (answered) {
+            posting.nextAnswers.push_back(std::move(answered));
+        }
         posting.closeOnReply = false;
         return;
     }
-    post(id, text);
+    std::vector<Answer> answers;
+    if (answered) {
+        answers.push_back(std::move(answered));
+    }
+    post(id, text, std::move(answers));
 }
 
-void Notifier::post(const std::string& id, const QString& body) {
+void Notifier::post(const std::string& id, const QString& body, std::vector<Answer> answers) {
     Posting& posting = postings_[id];
     posting.awaitingReply = true;
+    posting.answers = std::move(answers);
     const QString appIcon = QString::fromStdString(*identity_.identifier());
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), appIcon);
@@ -79,11 +94,12 @@ void Notifier::post(const std::string& id, const QString& body) {
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << QString::fromUtf8(title) << posting.serverId.value_or(0u) << appIcon << shown(title)
          << displayedBody(body) << actions << hints << serverDefaultTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call, notifyReplyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
-        // A server that is missing, refuses or died fails every post alike: said once, until one goes through.
+        // A server that is missing, refuses, died or is too slow fails every post alike: said once, until
+        // one goes through.
         if (reply.isError() && !std::exchange(failing_, true)) {
             // The bus's words: a server may put anything in them.
             qCWarning(samplingLog).noquote()
@@ -108,6 +124,8 @@ void Notifier::posted(const std::string& id, std::optional<std::uint32_t> server
     }
     Posting& posting = it->second;
     posting.awaitingReply = false;
+    // Told once the books are straight: whoever waits may send again.
+    const std::vector<Answer> answers = std::exchange(posting.answers, {});
     if (serverId) {
         if (posting.serverId && *posting.serverId != *serverId) {
             idsByServerId_.erase(*posting.serverId);
@@ -120,15 +138,14 @@ void Notifier::posted(const std::string& id, std::optional<std::uint32_t> server
             close(*posting.serverId);
         }
         forget(it);
-        return;
-    }
-    if (posting.nextBody) {
+    } else if (posting.nextBody) {
         const QString next = *std::exchange(posting.nextBody, std::nullopt);
-        post(id, next);
-        return;
-    }
-    if (!posting.serverId) {
+        post(id, next, std::exchange(posting.nextAnswers, {}));
+    } else if (!posting.serverId) {
         forget(it);
+    }
+    for (const Answer& answer : answers) {
+        answer(serverId.has_value());
     }
 }
 
@@ -143,12 +160,22 @@ void Notifier::remove(const std::string& id) {
     if (it->second.awaitingReply) {
         it->second.closeOnReply = true;
         it->second.nextBody.reset();
+        // A replacement never posted was never shown.
+        for (const Answer& answer : std::exchange(it->second.nextAnswers, {})) {
+            QMetaObject::invokeMethod(
+                this, [answer] { answer(false); }, Qt::QueuedConnection);
+        }
         return;
     }
     if (it->second.serverId) {
         close(*it->second.serverId);
     }
     forget(it);
+}
+
+bool Notifier::showing(const std::string& id) const {
+    const auto it = postings_.find(id);
+    return it != postings_.end() && it->second.serverId.has_value();
 }
 
 void Notifier::close(std::uint32_t serverId) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvrick {
 
@@ -34,8 +35,10 @@ public:
     // Called once for each tap on a notification this notifier showed.
     std::function<void()> onOpen;
 
-    void send(const std::string& id, const std::string& body) override;
+    void send(const std::string& id, const std::string& body,
+              std::function<void(bool shown)> answered = nullptr) override;
     void remove(const std::string& id) override;
+    bool showing(const std::string& id) const override;
     // There is no permission to ask for: notifications can be shown when a server answers.
     void requestPermission(std::function<void(bool granted)> completion) override;
     void refreshPermission(std::function<void(bool authorised)> completion) override;
@@ -45,17 +48,21 @@ private slots:
     void notificationClosed(uint serverId, uint reason);
 
 private:
+    using Answer = std::function<void(bool shown)>;
+
     // What is known of one id: the server's number for it once a Notify has been answered, and
-    // what was asked while an answer was still outstanding.
+    // what was asked while an answer was still outstanding, with who waits for each answer.
     struct Posting {
         std::optional<std::uint32_t> serverId;
         bool awaitingReply = false;
+        std::vector<Answer> answers;
         std::optional<QString> nextBody;
+        std::vector<Answer> nextAnswers;
         bool closeOnReply = false;
     };
 
     bool usable() const;
-    void post(const std::string& id, const QString& body);
+    void post(const std::string& id, const QString& body, std::vector<Answer> answers);
     void posted(const std::string& id, std::optional<std::uint32_t> serverId);
     void close(std::uint32_t serverId);
     void forget(std::map<std::string, Posting>::iterator posting);

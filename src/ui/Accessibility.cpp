@@ -132,6 +132,22 @@ void setRole(QWidget& widget, QAccessible::Role role) {
     widget.setProperty(roleProperty, static_cast<int>(role));
 }
 
+QString spokenSentence(const QString& line) {
+    QString sentence = line.trimmed();
+    if (!sentence.isEmpty() && !QStringLiteral(".!?…").contains(sentence.back())) {
+        sentence += QLatin1Char('.');
+    }
+    return sentence;
+}
+
+QString spokenCaption(const QString& caption) {
+    QString sentence = spokenSentence(caption);
+    if (!sentence.isEmpty()) {
+        sentence[0] = sentence[0].toUpper();
+    }
+    return sentence;
+}
+
 QString shownText(const QWidget& root) {
     QStringList lines;
     for (const QLabel* label : root.findChildren<QLabel*>()) {

@@ -26,6 +26,12 @@ void setRole(QWidget& widget, QAccessible::Role role);
 // what a card or bubble shows, for the one sentence a screen reader says of it.
 QString shownText(const QWidget& root);
 
+// A line of a painted card as a reader says it: ended, so that it pauses before the next instead of running
+// on into it ("…of the ones I asked for 2 min").
+QString spokenSentence(const QString& line);
+// A caption of ours, lower case on the card, said as a sentence of its own.
+QString spokenCaption(const QString& caption);
+
 // Whether `widget` can hold the keyboard focus for a person now: a Tab stop that shows in its window, is
 // enabled and reads as a control with a name (not a pane or a scroll area).
 bool isNamedControl(const QWidget& widget);

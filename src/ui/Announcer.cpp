@@ -18,6 +18,10 @@ QWidget* AccessibleAnnouncer::notificationOf(const QWidget& widget) {
     return widget.findChild<QWidget*>(notificationName, Qt::FindDirectChildrenOnly);
 }
 
+std::unique_ptr<Announcer> AccessibleAnnouncer::copy() const {
+    return std::make_unique<AccessibleAnnouncer>(*this);
+}
+
 void AccessibleAnnouncer::announce(const QString& text) {
     last_ = text;
     if (!widget_) {

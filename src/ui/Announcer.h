@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace halvrick {
 
@@ -11,6 +12,8 @@ class Announcer {
 public:
     virtual ~Announcer() = default;
     virtual void announce(const QString& text) = 0;
+    // One that speaks as this one does, kept to speak later; it says nothing once its speaker is gone.
+    virtual std::unique_ptr<Announcer> copy() const = 0;
 };
 
 // Speaks from a widget through a notification of its own: a hidden child that reads as a notification
@@ -23,6 +26,7 @@ public:
     explicit AccessibleAnnouncer(QWidget& widget);
 
     void announce(const QString& text) override;
+    std::unique_ptr<Announcer> copy() const override;
     const QString& lastAnnouncement() const { return last_; }
 
     // The notification that speaks for `widget`, once it has spoken.

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace halvrick {
 
@@ -62,6 +63,7 @@ void MenuButton::openMenuLater() {
         this,
         [this] {
             if (isEnabled() && menu() && !menu()->isVisible()) {
+                startOnFirstItem();
                 showMenu();
             }
         },
@@ -76,14 +78,39 @@ void MenuButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         if (menu() && !event->isAutoRepeat()) {
             event->accept();
+            startOnFirstItem();
             showMenu();
             return;
+        }
+        break;
+    case Qt::Key_Space:
+        if (menu() && !event->isAutoRepeat()) {
+            startOnFirstItem();
         }
         break;
     default:
         break;
     }
     QToolButton::keyPressEvent(event);
+}
+
+void MenuButton::startOnFirstItem() {
+    // The open menu runs its own event loop: this runs inside it, once the menu shows. Making an item
+    // current tells a reader the menu's focus is on it; opened with none, the menu says nothing at all.
+    QMetaObject::invokeMethod(
+        this,
+        [menu = QPointer<QMenu>(menu())] {
+            if (!menu || !menu->isVisible() || menu->activeAction()) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+                    menu->setActiveAction(action);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace halvrick

@@ -6,8 +6,9 @@ namespace halvrick {
 
 // A tool button whose one purpose is its menu: a click, Space, Return or Down opens it, and so does a
 // screen reader's press or show-menu action (what switch access and voice control send). The menu then
-// has the keyboard; Escape closes it and the focus is back on the button. A screen reader hears a menu
-// button with a popup. Main thread only.
+// has the keyboard, on its first item unless a click opened it, so that a reader says that item; Escape
+// closes it and the focus is back on the button. A screen reader hears a menu button with a popup. Main
+// thread only.
 class MenuButton : public QToolButton {
     Q_OBJECT
 
@@ -20,6 +21,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Once the menu about to open shows, its first item is current.
+    void startOnFirstItem();
 };
 
 } // namespace halvrick

@@ -108,7 +108,12 @@ QString dateText(Date date, const Calendar& calendar) {
 QString spokenName(const RoastCardData& data) { return headline(data); }
 
 QString spokenDescription(const RoastCardData& data) {
-    return QStringList{title(), data.dateText, subhead(data), PlainText::name(data.app.displayName), shareLine(data)}
+    // The title is capitals on the card only; each line ends, so that none runs on into the next.
+    return QStringList{Accessibility::spokenCaption(title().toLower()),
+                       Accessibility::spokenSentence(data.dateText),
+                       Accessibility::spokenSentence(subhead(data)),
+                       Accessibility::spokenSentence(PlainText::name(data.app.displayName)),
+                       Accessibility::spokenSentence(shareLine(data))}
         .join(QLatin1Char('\n'));
 }
 

@@ -21,6 +21,16 @@ namespace halvrick::cardtest {
 class RecordingAnnouncer : public Announcer {
 public:
     void announce(const QString& text) override { said.push_back(text); }
+    // Records into this one's list, which must outlive it.
+    std::unique_ptr<Announcer> copy() const override {
+        struct Forwarding : Announcer {
+            explicit Forwarding(std::vector<QString>& to) : said(to) {}
+            void announce(const QString& text) override { said.push_back(text); }
+            std::unique_ptr<Announcer> copy() const override { return std::make_unique<Forwarding>(said); }
+            std::vector<QString>& said;
+        };
+        return std::make_unique<Forwarding>(const_cast<std::vector<QString>&>(said));
+    }
     std::vector<QString> said;
 };
 

@@ -804,6 +804,48 @@ TEST_F(PopoverWindowFocusTest, APromptWaitsForTheKeyboardOnlyWhileTheWindowIsAct
     panel.hide();
 }
 
+// A prompt that comes into the window while the person works in another program takes the window's focus
+// where it takes nobody's, but no reader hears a focus move in a window that is not active: the prompt is
+// said as it comes, once, and the person coming back lands on its answer.
+TEST_F(PopoverWindowFocusTest, APromptArrivingInAWindowThatIsNotActiveIsSaidAsItComes) {
+    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
+    panel.move(600, 400);
+    model->popoverWillOpen(false);
+    shown->refresh();
+    ASSERT_TRUE(activate(panel));
+    settle();
+    if (QWidget* kept = panel.focusWidget()) {
+        kept->clearFocus();
+    }
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    ASSERT_TRUE(activate(elsewhere));
+    settle();
+    ASSERT_FALSE(panel.isActiveWindow());
+
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    const QWidget* notification = AccessibleAnnouncer::notificationOf(*shown);
+    ASSERT_NE(notification, nullptr) << "nothing said";
+    const QString question = shown->restPromptHeader().requestLabel().text();
+    EXPECT_TRUE(notification->accessibleName().contains(question))
+        << notification->accessibleName().toStdString();
+    const std::deque<QString>& log = shown->cardSlot().spoken().log();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [&](const QString& line) { return line.contains(question); }),
+        1);
+    EXPECT_EQ(panel.focusWidget(), &shown->restPromptHeader().notNowButton()) << "the move waits, quiet";
+
+    ASSERT_TRUE(activate(panel));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &shown->restPromptHeader().notNowButton());
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [&](const QString& line) { return line.contains(question); }),
+        1);
+    panel.hide();
+}
+
 // The focus kept from the last opening may sit on what no longer shows: the break's "Let's rest" at 0×0,
 // or the pane that took it as the cool-down ended. Each opening lands on a control that shows.
 TEST_F(PopoverFocusTest, EveryOpeningLandsOnAControlThatShows) {

@@ -33,6 +33,39 @@ TEST(SpokenMessagesTest, SaysEachMessageOnceByItsIdentity) {
     EXPECT_EQ(spoken.log().size(), 2U);
 }
 
+// While a notification of a message awaits the server's answer, a surface's words for it are held (the
+// latest surface's); the server taking it leaves them unsaid, a refusal says them then, once.
+TEST(SpokenMessagesTest, WordsWaitForTheNotificationsAnswer) {
+    SpokenMessages spoken;
+    RecordingAnnouncer bubble;
+    RecordingAnnouncer card;
+    spoken.awaitOtherSurface("restPrompt#1");
+    EXPECT_FALSE(spoken.say("restPrompt#1", QStringLiteral("Time for a break?"), bubble));
+    EXPECT_FALSE(spoken.say("restPrompt#1", QStringLiteral("Time for a break?"), card));
+    spoken.otherSurfaceAnswered("restPrompt#1", false);
+    EXPECT_TRUE(bubble.said.empty());
+    EXPECT_EQ(card.said, std::vector<QString>{QStringLiteral("Time for a break?")});
+    EXPECT_FALSE(spoken.say("restPrompt#1", QStringLiteral("Time for a break?"), bubble));
+    spoken.otherSurfaceAnswered("restPrompt#1", false);
+    EXPECT_EQ(card.said.size(), 1U) << "said once";
+
+    spoken.awaitOtherSurface("reminder:A#1");
+    EXPECT_FALSE(spoken.say("reminder:A#1", QStringLiteral("Stretch"), card));
+    spoken.otherSurfaceAnswered("reminder:A#1", true);
+    EXPECT_TRUE(spoken.wasSaid("reminder:A#1"));
+    EXPECT_FALSE(spoken.say("reminder:A#1", QStringLiteral("Stretch"), card));
+
+    // Refused before any surface showed it: the next surface says it at once.
+    spoken.awaitOtherSurface("reminder:B#1");
+    spoken.otherSurfaceAnswered("reminder:B#1", false);
+    EXPECT_TRUE(spoken.say("reminder:B#1", QStringLiteral("Water the plants"), bubble));
+    // A message already said waits for nothing.
+    spoken.awaitOtherSurface("reminder:B#1");
+    spoken.otherSurfaceAnswered("reminder:B#1", false);
+    EXPECT_EQ(card.said.size(), 1U);
+    EXPECT_EQ(bubble.said, std::vector<QString>{QStringLiteral("Water the plants")});
+}
+
 // Words from a reminder or another program reach the reader as plain text: markup as written, control and
 // direction characters neutralised, a card's lines kept as lines.
 TEST(SpokenMessagesTest, SpeaksPlainText) {

@@ -303,7 +303,7 @@ TEST_F(StatusItemBubbleTest, APromptLeftOnTheClosedPopoverGoesToTheBubble) {
 // With the switch on, every prompt and reminder also goes out as a notification at once, whatever shows it
 // besides, and is withdrawn once answered; with it off nothing does. A heads-up goes out only where no
 // bubble shows it and the open popover does not show it as its card. Where no bubble takes a prompt left
-// on the closed popover (Wayland alone, no tray), its notification comes up again.
+// on the closed popover (Wayland alone, no tray), its notification comes up again once it was closed.
 TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
     struct Case {
         const char* what;
@@ -356,7 +356,16 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
             EXPECT_EQ(controller->bubbleContent(),
                       bubbleSurface && !c.popoverOpen ? BubbleContent::restPrompt : BubbleContent::none);
             if (c.popoverOpen) {
+                // Still on the screen, the notification is not posted again.
+                notifier.answerPosts(true);
                 notifier.sent.clear();
+                controller->closePopover();
+                EXPECT_EQ(controller->bubbleContent(),
+                          bubbleSurface ? BubbleContent::restPrompt : BubbleContent::none);
+                EXPECT_EQ(ids(notifier.sent), none);
+                // Closed by the person, it comes up again.
+                controller->showPopover();
+                notifier.close("rest-prompt");
                 controller->closePopover();
                 EXPECT_EQ(controller->bubbleContent(),
                           bubbleSurface ? BubbleContent::restPrompt : BubbleContent::none);
@@ -392,20 +401,26 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
     }
 }
 
-// A notification is read out by the desktop: a reminder or a rest prompt that went out as one is not
-// said again by the bubble or the popover's card that shows it. With the switch off the surface says it,
-// once.
+// A notification is read out by the desktop: a reminder or a rest prompt that a server took as one is not
+// said again by the bubble or the popover's card that shows it. Until the server answers the surface holds
+// its words; refused (no server, an error, no answer in time), or with the switch off, the surface says it,
+// once. In the open popover the focus moving onto the prompt says it.
 TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
+    enum class Server { takes, refuses, switchOff };
     for (const bool popoverOpen : {false, true}) {
-        for (const bool on : {true, false}) {
+        for (const Server server : {Server::takes, Server::refuses, Server::switchOff}) {
             SCOPED_TRACE(std::string(popoverOpen ? "popover open" : "popover closed") +
-                         (on ? ", switch on" : ", switch off"));
+                         (server == Server::takes     ? ", the server takes it"
+                          : server == Server::refuses ? ", the server refuses it"
+                                                      : ", switch off"));
             controller.reset();
             model.reset();
             settings = std::make_unique<SettingsStore>(*world.defaults);
             model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
             notifier.sent.clear();
+            notifier.awaiting.clear();
             makeController();
+            const bool on = server != Server::switchOff;
             settings->setNotificationsEnabled(on);
             if (popoverOpen) {
                 openPopoverPointerElsewhere();
@@ -416,7 +431,12 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
                     return line.contains(QString::fromStdString(words));
                 });
             };
-            const std::ptrdiff_t expected = on ? 0 : 1;
+            // The focus on the prompt's answer in the active window reads the prompt out.
+            const auto focusSaysPrompt = [&] {
+                QWidget& notNow = controller->popoverView().restPromptHeader().notNowButton();
+                return notNow.window()->isActiveWindow() && QApplication::focusWidget() == &notNow ? 1 : 0;
+            };
+            const std::ptrdiff_t expected = server == Server::takes ? 0 : 1;
 
             world.advance(1);
             model->ingestLoad(5, world.now);
@@ -427,10 +447,13 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
                       popoverOpen ? BubbleContent::none : BubbleContent::restPrompt);
             const std::string prompt =
                 Copy::restPrompt(model->rest().coach().config().restInterval, settings->personality());
-            if (!popoverOpen) {
-                EXPECT_EQ(heard(prompt), expected);
+            if (on) {
+                EXPECT_EQ(heard(prompt), 0) << "said before the server answered";
+                notifier.answerPosts(server == Server::takes);
+                QCoreApplication::processEvents();
             }
-            EXPECT_LE(heard(prompt), expected);
+            const std::ptrdiff_t saidByFocus = popoverOpen ? focusSaysPrompt() : 0;
+            EXPECT_EQ(heard(prompt) + (server == Server::takes ? 0 : saidByFocus), expected);
             model->rest().handleRestEvents(model->rest().coach().snooze(), true);
             QCoreApplication::processEvents();
 
@@ -438,6 +461,12 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
             QCoreApplication::processEvents();
             EXPECT_EQ(controller->bubbleContent(),
                       popoverOpen ? BubbleContent::none : BubbleContent::reminder);
+            if (on) {
+                EXPECT_EQ(heard("You asked me to remind you: Stretch"), 0)
+                    << "said before the server answered";
+                notifier.answerPosts(server == Server::takes);
+                QCoreApplication::processEvents();
+            }
             EXPECT_EQ(heard("You asked me to remind you: Stretch"), expected);
             // Moving to the popover's card and back says nothing more.
             controller->closePopover();
@@ -451,16 +480,21 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
     }
 }
 
-// Where no bubble can show a heads-up and no notification went out, nothing said it: the popover opening
-// on it says it, once. One that went out as a notification is not said again there.
+// Where no bubble can show a heads-up and no notification showed it (none went out, or the server refused
+// it), nothing said it: the popover opening on it says it, once. One a server took is not said again there.
 TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
-    for (const bool on : {false, true}) {
-        SCOPED_TRACE(on ? "switch on" : "switch off");
+    enum class Server { switchOff, takes, refuses };
+    for (const Server server : {Server::switchOff, Server::takes, Server::refuses}) {
+        SCOPED_TRACE(server == Server::switchOff ? "switch off"
+                     : server == Server::takes   ? "the server takes it"
+                                                 : "the server refuses it");
+        const bool on = server != Server::switchOff;
         controller.reset();
         model.reset();
         settings = std::make_unique<SettingsStore>(*world.defaults);
         model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
         notifier.sent.clear();
+        notifier.awaiting.clear();
         bubbles = false;
         makeController();
         settings->setNotificationsEnabled(on);
@@ -471,18 +505,21 @@ TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
         ASSERT_TRUE(model->headsUpMessage());
         const QString message = QString::fromStdString(*model->headsUpMessage());
         EXPECT_EQ(notifier.sent.size(), on ? 1U : 0U);
+        notifier.answerPosts(server == Server::takes);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(log.empty()) << "no window of ours is on show to say it";
 
+        const std::ptrdiff_t expected = server == Server::takes ? 0 : 1;
         wait(1s);
         click();
         QCoreApplication::processEvents();
         ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::headsUp);
-        EXPECT_EQ(std::count(log.begin(), log.end(), message), on ? 0 : 1) << "said as it opens on it";
+        EXPECT_EQ(std::count(log.begin(), log.end(), message), expected) << "said as it opens on it";
         controller->closePopover();
         wait(1s);
         click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(std::count(log.begin(), log.end(), message), on ? 0 : 1) << "said once";
+        EXPECT_EQ(std::count(log.begin(), log.end(), message), expected) << "said once";
         controller->closePopover();
         wait(1s);
     }

@@ -78,16 +78,8 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb HALVRIC
 # Without TZ the program and date(1) both read the system's zone, so a reminder's daily time means the same.
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY XDG_SESSION_TYPE TZ
 defaults="$HOME/.config/Halvrick/defaults.json"
-# The fake notification server needs python3's D-Bus and GLib bindings, which a Python of its own may lack.
 fake_server="$(dirname "$0")/fake-notifications.py"
-server_python=
-for candidate in python3 /usr/bin/python3; do
-    if "$candidate" -c 'import dbus, gi' 2>/dev/null; then
-        server_python=$candidate
-        break
-    fi
-done
-[ -n "$server_python" ] || fail "python3 has no D-Bus and GLib bindings (python3-dbus, python3-gi)"
+find_server_python
 # The private buses start none of the host's services: a notification daemon installed on the machine would
 # otherwise be started by the program's first call and take the name from the fake server.
 bus_config="$(cd "$(dirname "$0")/../support" && pwd)/session-bus.conf"

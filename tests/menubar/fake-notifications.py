@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # A notification server for the end-to-end test, on the session bus it is started in: it numbers
 # notifications from 1 and writes one line per call into the file named, "Notify <number> <body>" or
-# "Close <number>". The file appears once the server owns its name; when another owner has it, the server
-# says so and exits 1 at once rather than waiting behind it.
-# Usage: fake-notifications.py <record file>
+# "Close <number>". With --refuse it answers every Notify with an error and writes "Refused <body>". The file
+# appears once the server owns its name; when another owner has it, the server says so and exits 1 at once
+# rather than waiting behind it.
+# Usage: fake-notifications.py [--refuse] <record file>
 import sys
 
 import dbus
@@ -15,10 +16,15 @@ from gi.repository import GLib
 INTERFACE = "org.freedesktop.Notifications"
 
 
+class Refused(dbus.exceptions.DBusException):
+    _dbus_error_name = "org.freedesktop.DBus.Error.AccessDenied"
+
+
 class Server(dbus.service.Object):
-    def __init__(self, bus, record):
+    def __init__(self, bus, record, refuses):
         super().__init__(bus, "/org/freedesktop/Notifications")
         self.record = record
+        self.refuses = refuses
         self.next = 1
 
     def write(self, line):
@@ -27,6 +33,9 @@ class Server(dbus.service.Object):
 
     @dbus.service.method(INTERFACE, in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        if self.refuses:
+            self.write("Refused %s" % " ".join(body.split()))
+            raise Refused("Not now.")
         number = replaces or self.next
         if not replaces:
             self.next += 1
@@ -65,6 +74,8 @@ try:
     name = dbus.service.BusName(INTERFACE, bus, do_not_queue=True)
 except dbus.exceptions.NameExistsException:
     sys.exit("fake-notifications: %s is owned already, by %s" % (INTERFACE, owner(bus)))
-Server(bus, sys.argv[1])
-open(sys.argv[1], "a").close()
+refuses = sys.argv[1] == "--refuse"
+record = sys.argv[-1]
+Server(bus, record, refuses)
+open(record, "a").close()
 GLib.MainLoop().run()

@@ -7,8 +7,10 @@
 # start and steps, the roast card reached by Tab and, from a second start, a reminder. With the popover open,
 # the keyboard focus in it and the pointer elsewhere, a heads-up (the pea's reply to a poke, the pointer
 # moved away at once) and a reminder are said as they land in it; the evening card is said once however
-# often the popover opens; a reminder moving from the popover to its bubble is not said again. Orca speaks
-# into its log alone, in English: speech-dispatcher is never started.
+# often the popover opens; a reminder moving from the popover to its bubble is not said again, and with
+# notifications on and no notification server it is said all the same. With no tray and the focus in another
+# program, a rest prompt arriving in the window is said once, with a notification server that refuses it
+# and with none. Orca speaks into its log alone, in English: speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -115,6 +117,7 @@ start_buses "$work" "$launcher" "$registry"
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
 pids+=($!)
 start_trayer "$work/trayer.log" NO_AT_BRIDGE=1
+trayer_pid=${pids[-1]}
 
 # Orca writes its log through a buffer it never flushes, save where the file is a terminal: it runs on a
 # terminal of its own whose output is the log, so that each line is there as it is said.
@@ -290,11 +293,12 @@ wait_for 10 popover_hidden || fail "Escape did not close the popover"
 menu_item "Roast card…"
 expect_said 10 "the roast card window" "Roast card frame"
 tab_until "the roast card" " image."
-expect_said 5 "the roast card's description" "CURRENT ROAST"
+expect_said 5 "the roast card's description, in sentences" "Current roast. "
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 
-# A reminder due at the next whole minute at least 20 s away, from a second start on the same home. The
+# A reminder due at the next whole minute at least 20 s away, from a second start on the same home, with
+# notifications on and no notification server on the bus: nothing showed it, so the window says it. The
 # popover is open by then, the focus in it and the pointer on the icon: the reminder is said as its card
 # shows. Closed, the popover hands the reminder to its bubble, which does not say it again: Orca says the
 # popover opened anew, and nothing of the reminder before that.
@@ -306,6 +310,7 @@ reminders = [{"id": "6A1C2E4B-8D3F-4B7A-9C5E-1F2A3B4C5D60", "text": "Stretch you
               "schedule": {"daily": {"hour": int(time.split(":")[0]), "minute": int(time.split(":")[1])}},
               "isEnabled": True}]
 d["reminders"] = {"$data": base64.b64encode(json.dumps(reminders).encode()).decode()}
+d["notificationsEnabled"] = True
 json.dump(d, open(path, "w"))' "$defaults" "$(date -d "@$due" +%-H:%-M)" || fail "could not add the reminder to $defaults"
 start_program
 wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared on the second start"
@@ -325,4 +330,56 @@ if said "$from" "notification " "Stretch your legs"; then
     fail "the reminder was said again as it moved to its bubble"
 fi
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab and a reminder in the open popover, once"
+kill "$app"
+wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
+
+# No tray, a notification server that refuses every post, and the person typing in another program: the
+# rest prompt (after 6 s of input) arrives in the window, which is open but not active. Nothing showed it and
+# no reader hears a focus move there, so the window says it, once; coming back, the person is on its answer.
+# Then the same with no notification server at all.
+kill "$trayer_pid"
+tray_gone() { ! trayer_shows; }
+wait_for 10 tray_gone || fail "trayer did not end"
+find_server_python
+refusals="$work/refusals"
+"$server_python" "$(dirname "$(readlink -f "$0")")/fake-notifications.py" --refuse "$refusals" 2>"$work/server.log" &
+server=$!
+pids+=($server)
+wait_for 10 test -e "$refusals" || fail "the refusing notification server did not start: $(cat "$work/server.log")"
+NO_AT_BRIDGE=1 xmessage -geometry +40+500 "Another program" &
+pids+=($!)
+is_elsewhere() { xdotool search --onlyvisible --classname xmessage >/dev/null 2>&1; }
+wait_for 10 is_elsewhere || fail "xmessage showed no window"
+elsewhere=$(xdotool search --onlyvisible --classname xmessage | head -n1)
+HALVRICK_REST_MINUTES=0.1 start_program
+is_trayless() { [ "$WIDTH" -ge 340 ] && [ "$WIDTH" -le 344 ]; }
+wait_for 20 program_window is_trayless >/dev/null || fail "no window showed without a tray"
+window=$(program_window is_trayless)
+# Types in the other program until the rest prompt arrives in the window and Orca says it, then comes back
+# to the window, where Orca says `back`: by then the prompt was said once. Usage: hear_prompt_once <how> <back>
+hear_prompt_once() {
+    local prompt_from count
+    xdotool windowactivate --sync "$elsewhere"
+    from=$(mark)
+    prompt_from=$from
+    # Input in the other program starts or goes on with the worked stretch.
+    xdotool key --window "$elsewhere" a
+    expect_said 40 "the rest prompt arriving in the window while another program is active $1" \
+        "notification $question"
+    from=$(mark)
+    xdotool windowactivate --sync "${window%% *}"
+    expect_said 10 "\"$2\" on coming back to the window" "$2"
+    count=$(said_since "$prompt_from" | grep -c "notification $question")
+    [ "$count" -eq 1 ] || fail "the rest prompt $1 was said $count times"
+}
+hear_prompt_once "with a server refusing it" "Not now push button"
+grep -q "^Refused $question" "$refusals" || fail "the prompt was not posted to the refusing server"
+
+# "Not now", and the server gone: the next prompt, 6 s of typing later, is said once too. The focus stays
+# where "Not now" left it.
+kill "$server"
+wait_for 10 sh -c "! kill -0 $server 2>/dev/null" || fail "the notification server did not end"
+xdotool key space
+hear_prompt_once "with no notification server" "Halvrick frame"
+
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none"

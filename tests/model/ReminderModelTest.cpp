@@ -81,23 +81,33 @@ TEST_F(ReminderModelTest, OneAtATimeInTheOrderTheyCameDueEachNotifiedWhileShown)
     EXPECT_EQ(calls, 4);
 }
 
-// Whatever shows a reminder learns, as it is published, whether its notification already said it; with
-// the switch off none went out.
-TEST_F(ReminderModelTest, AShownReminderTellsWhetherItsNotificationWentOut) {
-    std::vector<std::pair<std::size_t, bool>> published;
-    QObject::connect(&model, &ReminderModel::activeChanged,
-                     [&] { published.emplace_back(notifier.sent.size(), model.notified()); });
+// Whatever shows a reminder learns, as it is published, that its notification is on its way, and then
+// whether the server took it (which said it) or not; an answer for a reminder already gone changes nothing,
+// and with the switch off none went out.
+TEST_F(ReminderModelTest, AShownReminderIsSaidByItsNotificationOnlyOnceTheServerTookIt) {
+    using enum NotificationAnswer;
+    std::vector<std::pair<std::size_t, NotificationAnswer>> seen;
+    const auto record = [&] { seen.emplace_back(notifier.sent.size(), model.notification()); };
+    QObject::connect(&model, &ReminderModel::activeChanged, record);
+    QObject::connect(&model, &ReminderModel::notificationAnswered, record);
     due();
+    notifier.answerPosts(true);
     model.complete();
-    settings.setNotificationsEnabled(false);
     model.complete();
-    EXPECT_THAT(published, ElementsAre(Pair(1, true), Pair(1, false), Pair(2, true), Pair(2, false)))
+    notifier.answerPosts(true);
+    EXPECT_THAT(seen, ElementsAre(Pair(1, awaited), Pair(1, shown), Pair(1, notSent), Pair(2, awaited),
+                                  Pair(2, notSent)))
         << "the notification is out before the reminder is published";
+
+    seen.clear();
     now += 24 * 3600;
     model.queueDue(now, true, false);
+    notifier.answerPosts(false);
+    settings.setNotificationsEnabled(false);
+    model.complete();
+    EXPECT_THAT(seen, ElementsAre(Pair(3, awaited), Pair(3, refused), Pair(3, notSent), Pair(3, notSent)))
+        << "refused, then the next shown with the switch off";
     ASSERT_TRUE(model.active());
-    EXPECT_FALSE(model.notified());
-    EXPECT_EQ(notifier.sent.size(), 2u);
 }
 
 TEST_F(ReminderModelTest, AReminderEditedWhileShownOrWaitingIsTakenBack) {

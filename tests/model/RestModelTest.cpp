@@ -100,18 +100,29 @@ protected:
 };
 
 TEST_F(RestModelTest, TheAnswersToAPromptReachTheCoachAndTakeItsNotificationDown) {
+    int answers = 0;
+    QObject::connect(model.get(), &RestModel::promptNotificationAnswered, [&] { ++answers; });
     model->promptNow();
     EXPECT_EQ(model->restPhase(), RestPhase::prompting);
     ASSERT_EQ(notifier.sent.size(), 1u);
     EXPECT_EQ(notifier.sent.front().first, "rest-prompt");
-    EXPECT_TRUE(model->promptNotified());
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::awaited);
+    notifier.answerPosts(true);
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::shown);
+    EXPECT_EQ(answers, 1);
+    // Still on the screen: nothing to bring back. Once closed, it comes up again.
+    model->repostRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 1u);
+    notifier.close("rest-prompt");
     model->repostRestPrompt();
     EXPECT_EQ(notifier.sent.size(), 2u);
+    notifier.answerPosts(false);
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::shown) << "the first said it";
 
     model->snooze();
     EXPECT_EQ(model->restPhase(), RestPhase::snoozed);
     EXPECT_THAT(notifier.removed, ElementsAre("rest-prompt"));
-    EXPECT_FALSE(model->promptNotified());
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::notSent);
     EXPECT_THAT(said, ElementsAre(Copy::restSnoozed(Personality::mild)));
     EXPECT_THAT(faces, ElementsAre(FaceState::snoozed));
     EXPECT_THAT(phases, ElementsAre(RestPhase::prompting, RestPhase::snoozed));
@@ -119,11 +130,23 @@ TEST_F(RestModelTest, TheAnswersToAPromptReachTheCoachAndTakeItsNotificationDown
     model->repostRestPrompt();
     EXPECT_EQ(notifier.sent.size(), 2u);
 
+    // Refused, it said nothing; an answer for a prompt already answered changes nothing.
+    model->promptNow();
+    notifier.answerPosts(false);
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::refused);
+    model->notNow();
+    model->promptNow();
+    ASSERT_EQ(notifier.awaiting.size(), 1u);
+    model->notNow();
+    answers = 0;
+    notifier.answerPosts(true);
+    EXPECT_EQ(answers, 0);
+
     settings.setNotificationsEnabled(false);
     model->promptNow();
     ASSERT_EQ(model->restPhase(), RestPhase::prompting);
-    EXPECT_EQ(notifier.sent.size(), 2u);
-    EXPECT_FALSE(model->promptNotified()) << "nothing went out to say it";
+    EXPECT_EQ(notifier.sent.size(), 4u);
+    EXPECT_EQ(model->promptNotification(), NotificationAnswer::notSent) << "nothing went out to say it";
 }
 
 TEST_F(RestModelTest, EndingABreakWorksOnlyDuringOneAndSaysNothing) {

@@ -235,9 +235,15 @@ TEST_F(RoastWindowTest, TheWindowAndTheCardAreReadable) {
     const QString name = card->text(QAccessible::Name);
     const QString description = card->text(QAccessible::Description);
     EXPECT_TRUE(name.contains(QStringLiteral("Evilgnp.exe"))) << name.toStdString();
-    for (const QString& part : {QStringLiteral("CURRENT ROAST"), QStringLiteral("of my computer. Personally."),
-                                QStringLiteral("Evilgnp.exe")}) {
+    for (const QString& part :
+         {QStringLiteral("of my computer. Personally."), QStringLiteral("Evilgnp.exe")}) {
         EXPECT_TRUE(description.contains(part)) << description.toStdString();
+    }
+    // Said in sentences, the title in words rather than capitals, so that no line runs on into the next.
+    const QStringList lines = description.split(u'\n');
+    EXPECT_EQ(lines.front(), QStringLiteral("Current roast.")) << description.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.endsWith(u'.') || line.endsWith(u'!') || line.endsWith(u'?')) << line.toStdString();
     }
     for (const QString& text : {name, description}) {
         EXPECT_FALSE(text.contains(QChar(0x202E))) << text.toStdString();

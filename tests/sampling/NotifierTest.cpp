@@ -423,6 +423,50 @@ TEST_F(NotifierTest, AFailingServerIsToldOnceUntilItWorksAgain) {
     EXPECT_EQ(server_.notified.size(), 2u);
 }
 
+// Each send hears once, later, whether a server took its body: taken, it shows until closed; refused, gone
+// or without a bus, it never showed. A replacement waiting for the first answer hears its own.
+TEST_F(NotifierTest, EverySendHearsWhetherAServerTookIt) {
+    Notifier notifier(AppIdentity(), client());
+    std::vector<std::pair<std::string, bool>> answers;
+    const auto hear = [&answers](std::string what) {
+        return [&answers, what](bool shown) { answers.emplace_back(what, shown); };
+    };
+    notifier.send("rest-prompt", "one", hear("one"));
+    notifier.send("rest-prompt", "two", hear("two"));
+    EXPECT_TRUE(answers.empty()) << "answered before returning to the event loop";
+    EXPECT_FALSE(notifier.showing("rest-prompt"));
+    ASSERT_TRUE(waitForNotifications(2));
+    roundTrip(notifier);
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"one", true}, {"two", true}}));
+    EXPECT_TRUE(notifier.showing("rest-prompt"));
+    emit server_.NotificationClosed(server_.notified[1].id, 2);
+    roundTrip(notifier);
+    EXPECT_FALSE(notifier.showing("rest-prompt")) << "closed by the person";
+
+    answers.clear();
+    server_.refuses = true;
+    notifier.send("reminder-1", "Water the plants", hear("refused"));
+    roundTrip(notifier);
+    server().unregisterService(serviceName);
+    notifier.send("reminder-1", "Water the plants", hear("gone"));
+    roundTrip(notifier);
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"refused", false}, {"gone", false}}));
+    EXPECT_FALSE(notifier.showing("reminder-1"));
+
+    const QString name = QStringLiteral("no-bus-answers");
+    {
+        const QDBusConnection noBus =
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), name);
+        Notifier unusable(AppIdentity(), noBus);
+        answers.clear();
+        unusable.send("rest-prompt", "Time to stretch.", hear("no bus"));
+        EXPECT_TRUE(answers.empty()) << "answered before returning to the event loop";
+        ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+        EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"no bus", false}}));
+    }
+    QDBusConnection::disconnectFromBus(name);
+}
+
 TEST_F(NotifierTest, PermissionMeansAServerAnswers) {
     Notifier notifier(AppIdentity(), client());
     EXPECT_EQ(permission(notifier, true), true);

@@ -3,12 +3,11 @@
 // What the settings tests share: a store in memory, a login item and a notification server that do
 // as told, and a way to type into a field as a user would.
 
+#include "QtTestApp.h"
+#include "SamplingFakes.h"
 #include "model/Defaults.h"
 #include "model/SettingsStore.h"
 #include "sampling/LoginItemService.h"
-#include "sampling/NotificationService.h"
-
-#include "QtTestApp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,26 +47,6 @@ private:
     bool enabled_ = false;
 };
 
-// Answers only when told, as the session bus does later.
-class FakeNotificationServer : public NotificationService {
-public:
-    void send(const std::string&, const std::string&) override {}
-    void remove(const std::string&) override {}
-    void requestPermission(std::function<void(bool)> completion) override { pending.push_back(completion); }
-    void refreshPermission(std::function<void(bool)> completion) override { pending.push_back(completion); }
-
-    // Answers every question asked so far.
-    void answer(bool serverAnswers) {
-        auto questions = std::move(pending);
-        pending.clear();
-        for (auto& completion : questions) {
-            completion(serverAnswers);
-        }
-    }
-
-    std::vector<std::function<void(bool)>> pending;
-};
-
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(qtTestAppReady()); }
@@ -75,7 +54,7 @@ protected:
     Defaults defaults{std::nullopt};
     SettingsStore settings{defaults};
     FakeLoginItem loginItem;
-    FakeNotificationServer notifier;
+    fakes::FakeNotifier notifier;
 };
 
 inline void press(QWidget& widget, Qt::Key key, const QString& text = {}) {

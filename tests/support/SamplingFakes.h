@@ -11,9 +11,10 @@
 #include "sampling/ProcessReader.h"
 #include "sampling/RepeatingTimer.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,15 +98,55 @@ public:
 };
 
 // Records what it is asked to post and take back.
+// Keeps what is sent and asked; its server answers only when the test says so, as the bus answers later.
 class FakeNotifier : public NotificationService {
 public:
-    void send(const std::string& id, const std::string& body) override { sent.emplace_back(id, body); }
-    void remove(const std::string& id) override { removed.push_back(id); }
-    void requestPermission(std::function<void(bool)> completion) override { completion(true); }
-    void refreshPermission(std::function<void(bool)> completion) override { completion(true); }
+    void send(const std::string& id, const std::string& body, std::function<void(bool)> answered) override {
+        sent.emplace_back(id, body);
+        awaiting.push_back({id, std::move(answered)});
+    }
+    void remove(const std::string& id) override {
+        removed.push_back(id);
+        onScreen.erase(std::remove(onScreen.begin(), onScreen.end(), id), onScreen.end());
+    }
+    bool showing(const std::string& id) const override {
+        return std::find(onScreen.begin(), onScreen.end(), id) != onScreen.end();
+    }
+    void requestPermission(std::function<void(bool)> completion) override { pending.push_back(completion); }
+    void refreshPermission(std::function<void(bool)> completion) override { pending.push_back(completion); }
+
+    // The server answers everything asked so far: it shows every post and is there, or it is not.
+    void answer(bool serverAnswers) {
+        auto questions = std::move(pending);
+        pending.clear();
+        for (auto& completion : questions) {
+            completion(serverAnswers);
+        }
+        answerPosts(serverAnswers);
+    }
+    // The server shows every post so far, or refuses them.
+    void answerPosts(bool shown) {
+        auto posts = std::move(awaiting);
+        awaiting.clear();
+        for (auto& [id, answered] : posts) {
+            if (shown && !showing(id)) {
+                onScreen.push_back(id);
+            }
+            if (answered) {
+                answered(shown);
+            }
+        }
+    }
+    // The person or the server closed it.
+    void close(const std::string& id) {
+        onScreen.erase(std::remove(onScreen.begin(), onScreen.end(), id), onScreen.end());
+    }
 
     std::vector<std::pair<std::string, std::string>> sent;
     std::vector<std::string> removed;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> awaiting;
+    std::vector<std::function<void(bool)>> pending;
+    std::vector<std::string> onScreen;
 };
 
 } // namespace halvrick::fakes

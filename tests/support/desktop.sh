@@ -117,3 +117,17 @@ end_started() {
     done
     wait 2>/dev/null
 }
+
+# A python3 with D-Bus and GLib bindings, which the fake notification server needs and a Python of its own
+# may lack: sets `server_python` to it, or fails. Usage: find_server_python
+find_server_python() {
+    local candidate
+    server_python=
+    for candidate in python3 /usr/bin/python3; do
+        if "$candidate" -c 'import dbus, gi' 2>/dev/null; then
+            server_python=$candidate
+            return 0
+        fi
+    done
+    fail "python3 has no D-Bus and GLib bindings (python3-dbus, python3-gi)"
+}

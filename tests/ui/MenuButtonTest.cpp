@@ -3,6 +3,7 @@
 #include "QtTestApp.h"
 
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,11 +17,12 @@
 namespace halvrick {
 namespace {
 
-// What came of one way of opening the menu: how often it opened, whether it had the keyboard, and
-// where the focus went once Escape closed it.
+// What came of one way of opening the menu: how often it opened, whether it had the keyboard, which
+// item was current (what a reader says), and where the focus went once Escape closed it.
 struct Opened {
     int times = 0;
     bool hadKeyboard = false;
+    QString current;
     bool escapeClosed = false;
     bool focusBack = false;
 };
@@ -56,6 +58,7 @@ protected:
             ++opened.times;
             QTimer::singleShot(0, menu, [&] {
                 opened.hadKeyboard = menu->isVisible() && QApplication::activePopupWidget() == menu;
+                opened.current = menu->activeAction() ? menu->activeAction()->text() : QString();
                 QTest::keyClick(menu, Qt::Key_Escape);
                 opened.escapeClosed = !menu->isVisible();
                 menu->close();
@@ -92,30 +95,44 @@ TEST_F(MenuButtonTest, ReadsAsAMenuButtonThatSwitchAccessCanPress) {
         << names.join(u',').toStdString();
 }
 
-// Every way in opens the menu once, with the keyboard in it; Escape closes it and the focus is back on
-// the button.
+// Every way in opens the menu once, with the keyboard in it, on its first item unless the mouse opened it;
+// Escape closes it and the focus is back on the button.
 TEST_F(MenuButtonTest, EveryWayInOpensTheMenuOnce) {
     const auto key = [this](Qt::Key key) { return [this, key] { QTest::keyClick(button, key); }; };
     const auto action = [this](const QString& name) { return [this, name] { actions().doAction(name); }; };
-    const std::pair<const char*, std::function<void()>> ways[] = {
-        {"click", [this] { button->click(); }},
-        {"Space", key(Qt::Key_Space)},
-        {"Return", key(Qt::Key_Return)},
-        {"Enter", key(Qt::Key_Enter)},
-        {"Down", key(Qt::Key_Down)},
-        {"accessible press", action(QAccessibleActionInterface::pressAction())},
-        {"accessible show menu", action(QAccessibleActionInterface::showMenuAction())},
+    const QString first = QStringLiteral("Roast card…");
+    struct Way {
+        const char* name;
+        std::function<void()> how;
+        QString current;
     };
-    for (const auto& [name, how] : ways) {
-        SCOPED_TRACE(name);
-        const Opened opened = open(how);
+    const Way ways[] = {
+        {"click", [this] { button->click(); }, QString()},
+        {"Space", key(Qt::Key_Space), first},
+        {"Return", key(Qt::Key_Return), first},
+        {"Enter", key(Qt::Key_Enter), first},
+        {"Down", key(Qt::Key_Down), first},
+        {"accessible press", action(QAccessibleActionInterface::pressAction()), first},
+        {"accessible show menu", action(QAccessibleActionInterface::showMenuAction()), first},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const Opened opened = open(way.how);
         EXPECT_EQ(opened.times, 1);
         EXPECT_TRUE(opened.hadKeyboard);
+        EXPECT_EQ(opened.current, way.current);
         EXPECT_TRUE(opened.escapeClosed);
         EXPECT_TRUE(opened.focusBack);
         EXPECT_FALSE(menu->isVisible());
         EXPECT_FALSE(button->isDown());
     }
+}
+
+// A disabled first item is passed over: the first that can be chosen is current.
+TEST_F(MenuButtonTest, OpensOnTheFirstItemThatCanBeChosen) {
+    menu->actions().front()->setEnabled(false);
+    const Opened opened = open([this] { QTest::keyClick(button, Qt::Key_Return); });
+    EXPECT_EQ(opened.current, QStringLiteral("Vitals…"));
 }
 
 // An accessibility request is answered before the menu runs its own event loop, and a disabled button

@@ -140,7 +140,7 @@ protected:
     }
 
     testing_support::FakeLoginItem loginItem;
-    testing_support::FakeNotificationServer server;
+    fakes::FakeNotifier server;
 };
 
 TEST_F(WindowFitTest, FirstRun) {
