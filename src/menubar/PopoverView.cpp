@@ -212,7 +212,11 @@ QWidget* PopoverView::buildContent() {
     blameList_->onIgnore = [this](const AppKey& key) { ignore(key); };
     stack->addWidget(blameList_);
     ignored_ = new IgnoredAppsView(content);
-    ignored_->onShowAgain = [this](const std::string& id) { showAgain(id); };
+    // After the click: the list builds its buttons anew, the one clicked among them, which must not go
+    // while it is still handling its own click.
+    ignored_->onShowAgain = [this](const std::string& id) {
+        QTimer::singleShot(0, this, [this, id] { showAgain(id); });
+    };
     ignored_->onShowAllAgain = [this] {
         model_.blame().setIgnoredNames({});
         model_.blame().saveIgnored();
