@@ -118,8 +118,11 @@ void HabitStripView::refresh() {
             challenge_->setFullText(QString::fromStdString(shown_->challengeText.value_or("")));
             dot_->setVisible(shown_->challengeText.has_value());
             challenge_->setVisible(shown_->challengeText.has_value());
-            setAccessibleName(grade_->fullText() +
-                              (shown_->challengeText ? QStringLiteral(", ") + challenge_->fullText() : QString()));
+            // A screen reader resting on the strip would hear each new grade: its name waits for the focus
+            // to leave.
+            if (!hasFocus()) {
+                applyName();
+            }
             if (toneChanged) {
                 applyLook();
             }
@@ -127,6 +130,17 @@ void HabitStripView::refresh() {
     }
     // The popover may have hidden the strip meanwhile.
     setVisible(shown_.has_value());
+}
+
+void HabitStripView::applyName() {
+    if (!shown_) {
+        return;
+    }
+    const QString name =
+        grade_->fullText() + (shown_->challengeText ? QStringLiteral(", ") + challenge_->fullText() : QString());
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+    }
 }
 
 void HabitStripView::applyLook() {
@@ -163,6 +177,17 @@ void HabitStripView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RoundedPanel::keyPressEvent(event);
+}
+
+void HabitStripView::focusInEvent(QFocusEvent* event) {
+    // Before the reader is told of the focus, so that it hears the grade of this moment.
+    applyName();
+    RoundedPanel::focusInEvent(event);
+}
+
+void HabitStripView::focusOutEvent(QFocusEvent* event) {
+    RoundedPanel::focusOutEvent(event);
+    applyName();
 }
 
 void HabitStripView::paintEvent(QPaintEvent* event) {

@@ -52,10 +52,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // Space or Return opens the history, as a click does.
     void keyPressEvent(QKeyEvent* event) override;
+    // The name holds while the strip has the focus, and catches up as it comes and goes.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The accessible name says what the strip shows.
+    void applyName();
     void applyLook();
 
     HabitsModel& habits_;

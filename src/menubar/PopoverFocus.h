@@ -52,11 +52,17 @@ struct HoldFacts {
     bool shows = false;
     // What the model wants shown now would hide the control with the focus.
     bool wouldHideFocus = false;
+    // The pointer rests on the popover.
+    bool pointerInside = false;
 };
 
 // Whether what would hide the keyboard's control waits for it. No key lands in a window that is not
 // active: a person who went to another program holds nothing up.
 bool keyboardHolds(const HoldFacts& facts);
+// Whether what comes of itself waits for the pointer resting on the popover, so that nothing moves under
+// a click. A pointer left over a window that is not active, while the person works in another program,
+// holds nothing up.
+bool pointerHolds(const HoldFacts& facts);
 
 // The popover's keyboard: its Tab order top to bottom, the focus it remembers across a refresh and moves
 // only when its control went, and whether the person's own keys are behind it. Owned by the popover's

@@ -22,6 +22,7 @@
 #include "ui/FittingScrollView.h"
 #include "ui/LinkButton.h"
 #include "ui/PlainText.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -210,7 +212,11 @@ QWidget* PopoverView::buildContent() {
     blameList_->onIgnore = [this](const AppKey& key) { ignore(key); };
     stack->addWidget(blameList_);
     ignored_ = new IgnoredAppsView(content);
-    ignored_->onShowAgain = [this](const std::string& id) { showAgain(id); };
+    // After the click: the list builds its buttons anew, the one clicked among them, which must not go
+    // while it is still handling its own click.
+    ignored_->onShowAgain = [this](const std::string& id) {
+        QTimer::singleShot(0, this, [this, id] { showAgain(id); });
+    };
     ignored_->onShowAllAgain = [this] {
         model_.blame().setIgnoredNames({});
         model_.blame().saveIgnored();
@@ -417,6 +423,11 @@ void PopoverView::announceWaiting(const PopoverLayout& wanted) {
     }
 }
 
+bool PopoverView::holdsLayoutStill() const {
+    return keyHold_ ||
+           pointerHolds({.windowActive = isActiveWindow(), .shows = isVisible(), .pointerInside = pointerInside_});
+}
+
 bool PopoverView::holdsRowsStill() const {
     return !releaseRowsOnce_ &&
            (holdsLayoutStill() || model_.blame().confirmingQuit().has_value() || keyboardInRows());
@@ -477,6 +488,21 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
         refresher_->request();
     }
     return false;
+}
+
+bool PopoverView::event(QEvent* event) {
+    // The window passes its activation on to the widgets it holds.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        refresher_->request();
+    }
+    return QWidget::event(event);
+}
+
+void PopoverView::keyPressEvent(QKeyEvent* event) {
+    if (ReturnKey::is(*event) && ReturnKey::pressFocusedButton(*this)) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopoverView::enterEvent(QEnterEvent* event) {

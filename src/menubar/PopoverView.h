@@ -88,18 +88,22 @@ public:
     // on the row it was aimed at); their figures still update, and the order catches up when the pointer
     // or the focus leaves.
     bool holdsRowsStill() const;
-    // While the pointer is over the popover, a card or note that comes of itself waits, so nothing moves
-    // under a click (heldSnapshot says what waits); it shows when the pointer leaves, and a screen
-    // reader hears it as it comes. So does one that would hide the control a person reached with the
-    // keyboard, until the focus moves on or the window is left: a key meant for that control must not land
-    // on what came.
-    bool holdsLayoutStill() const { return pointerInside_ || keyHold_; }
+    // While the pointer is over the popover's active window, a card or note that comes of itself waits, so
+    // nothing moves under a click (heldSnapshot says what waits); it shows when the pointer leaves or the
+    // window is left, and a screen reader hears it as it comes. So does one that would hide the control a
+    // person reached with the keyboard, until the focus moves on or the window is left: a key meant for
+    // that control must not land on what came.
+    bool holdsLayoutStill() const;
     // What the model would have the popover show now, waiting or not.
     PopoverLayout wantedLayout() const;
 
 protected:
+    // What waited for the pointer or the keyboard shows as soon as the window is left.
+    bool event(QEvent* event) override;
     // Notes the person's own clicks and keys in the popover, and a focus they moved with the keyboard.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Return and Enter press the focused button, of the popover or of a card in it.
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include "model/ReminderModel.h"
 #include "pea/AnimatedPeaView.h"
 #include "ui/PlainText.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -109,8 +110,10 @@ void ReminderBubbleView::setTextLines(std::optional<int> lines) {
 }
 
 void ReminderBubbleView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isShowingReminder()) {
-        done_->click();
+    if (ReturnKey::is(*event) && isShowingReminder()) {
+        if (!ReturnKey::pressFocusedButton(*this)) {
+            done_->click();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

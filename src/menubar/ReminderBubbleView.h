@@ -13,8 +13,8 @@ class AnimatedPeaView;
 class DisplayOptionsModel;
 class ReminderModel;
 
-// The user's own reminder that came due, with "In 10 min" and "Done" (Return). Without an active
-// reminder it shows nothing and takes no space. Follows the model in place.
+// The user's own reminder that came due, with "In 10 min" and "Done" (Return where neither has the
+// focus). Without an active reminder it shows nothing and takes no space. Follows the model in place.
 class ReminderBubbleView : public QWidget {
     Q_OBJECT
 

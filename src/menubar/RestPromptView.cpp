@@ -4,6 +4,7 @@
 #include "model/AppModel.h"
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -117,8 +118,10 @@ void RestPromptView::refresh() {
 }
 
 void RestPromptView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        rest_->click();
+    if (ReturnKey::is(*event)) {
+        if (!ReturnKey::pressFocusedButton(*this)) {
+            rest_->click();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

@@ -12,8 +12,9 @@ class AnimatedPeaView;
 class AppModel;
 
 // The pea asks for a break: the tired pea, the request in the voice of the day, and the three answers
-// ("Let's rest (2 min)" on Return) with a one-minute breathing exercise offered instead. The answers go
-// to the rest coach through the model; the card never changes the phase itself.
+// ("Let's rest (2 min)" on Return where no answer has the focus) with a one-minute breathing exercise
+// offered instead. The answers go to the rest coach through the model; the card never changes the phase
+// itself.
 class RestPromptView : public QWidget {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -18,12 +19,24 @@ FittingScrollView::FittingScrollView(int maxHeight, QWidget* content, QWidget* p
     // No Tab stop of its own: Tab goes through the controls it holds, and each comes into view as it
     // takes the focus, whichever way Tab came in.
     setFocusPolicy(Qt::NoFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && widget()->isAncestorOf(now)) {
-            ensureWidgetVisible(now);
-        }
-    });
+    qApp->installEventFilter(this);
     fit();
+}
+
+FittingScrollView::~FittingScrollView() {
+    qApp->removeEventFilter(this);
+}
+
+bool FittingScrollView::bringsIntoView(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void FittingScrollView::setMaxHeight(int maxHeight) {
@@ -46,6 +59,12 @@ void FittingScrollView::fit() {
 bool FittingScrollView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         fit();
+    }
+    if (event->type() == QEvent::FocusIn && bringsIntoView(static_cast<QFocusEvent*>(event)->reason())) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && widget()->isAncestorOf(control)) {
+            ensureWidgetVisible(control);
+        }
     }
     return QScrollArea::eventFilter(watched, event);
 }

@@ -11,6 +11,12 @@ class FittingScrollView : public QScrollArea {
 
 public:
     FittingScrollView(int maxHeight, QWidget* content, QWidget* parent = nullptr);
+    ~FittingScrollView() override;
+
+    // Whether a control that takes the focus so comes into view: by the keyboard and by the program's own
+    // moves, never by a click (the content would move under the pointer between the press and the release)
+    // nor as the window comes back.
+    static bool bringsIntoView(Qt::FocusReason reason);
 
     int maxHeight() const { return maxHeight_; }
     void setMaxHeight(int maxHeight);
@@ -18,6 +24,7 @@ public:
     void fit();
 
 protected:
+    // Follows the content's layout, and brings a control that takes the focus into view.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "ui/LinkButton.h"
 
 #include "ui/Glyphs.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -31,6 +33,14 @@ QSize LinkButton::sizeHint() const {
 
 QSize LinkButton::minimumSizeHint() const {
     return {chevronGap + chevronSize() + 20, sizeHint().height()};
+}
+
+void LinkButton::keyPressEvent(QKeyEvent* event) {
+    if (ReturnKey::is(*event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {

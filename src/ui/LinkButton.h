@@ -5,7 +5,7 @@
 namespace halvrick {
 
 // A plain text link with a chevron after it, in small secondary text; a long text shortens at its end.
-// With the keyboard on it, a ring in the highlight colour shows it.
+// With the keyboard on it, a ring in the highlight colour shows it; Return follows it as Space does.
 class LinkButton : public QAbstractButton {
 public:
     static constexpr int chevronGap = 3;
@@ -16,6 +16,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

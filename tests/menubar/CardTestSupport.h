@@ -55,6 +55,13 @@ inline void pressReturn(QWidget& focus) {
     QApplication::sendEvent(&focus, &press);
 }
 
+// `key` (Return, or the keypad's Enter) with the keyboard focus put on `focus` first.
+inline void returnOn(QWidget& focus, Qt::Key key = Qt::Key_Return) {
+    focus.setFocus(Qt::TabFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(&focus, &press);
+}
+
 // Shows `view` as its own window, offscreen: a view refreshes only while its window is shown.
 inline void showOffscreen(QWidget& view) {
     view.setAttribute(Qt::WA_DontShowOnScreen);

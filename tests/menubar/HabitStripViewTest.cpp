@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace halvrick::shelltest {
 namespace {
@@ -110,6 +113,35 @@ TEST_F(HabitStripViewTest, OneLineWhoseWholeBackgroundIsTheButton) {
     QCoreApplication::sendEvent(strip.get(), &press);
     QCoreApplication::sendEvent(strip.get(), &release);
     EXPECT_EQ(opened, 1);
+}
+
+// A screen reader resting on the strip heard the grade again at every change, every 20 s on a busy
+// machine: the name waits for the focus to leave.
+TEST_F(HabitStripViewTest, ItsNameHoldsWhileItHasTheFocus) {
+    model->habits().seedSampleWeek();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* focused = new HabitStripView(
+        model->habits(), [] {}, [this] { return world.now; }, &window);
+    column->addWidget(focused);
+    auto* other = new QLineEdit(&window);
+    column->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
+    const QString before = focused->accessibleName();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("Today's grade · ")));
+
+    model->habits().startChallenge(ChallengeKind::chillWeek, world.now);
+    focused->refresh();
+    ASSERT_EQ(focused->shown()->challengeText, "Chill week · 1/5");
+    EXPECT_EQ(focused->accessibleName(), before);
+
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focused->accessibleName(), before + QStringLiteral(", Chill week · 1/5"));
+    window.hide();
 }
 
 } // namespace

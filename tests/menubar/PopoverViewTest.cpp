@@ -78,6 +78,19 @@ protected:
 
     bool shown(const QWidget& widget) const { return widget.isVisibleTo(view.get()); }
 
+    // On screen and active: the pointer holds only what rests on an active window. Away from where the
+    // pointer is, which would hold the layout of itself.
+    static bool activate(QWidget& window) {
+        if (window.testAttribute(Qt::WA_DontShowOnScreen)) {
+            window.hide();
+            window.setAttribute(Qt::WA_DontShowOnScreen, false);
+        }
+        window.move(600, 400);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
     // Waits out the heads-up on show: the popover's card outlasts the bubble several times over.
     void outlastHeadsUp() {
         world.advance(60);
@@ -276,6 +289,7 @@ TEST_F(PopoverViewTest, AQuitThatWentOutGreysTheRowAtOnce) {
 
 // Rows that reorder under the pointer send a click meant for one row's Quit to another.
 TEST_F(PopoverViewTest, RowsHoldStillUnderThePointerAndCatchUpWhenItLeaves) {
+    ASSERT_TRUE(activate(*view));
     heatUp();
     view->refresh();
     const std::vector<AppKey> before{fakes::app("Compiler"), fakes::app("Browser"), AppKey::system()};
@@ -312,6 +326,8 @@ TEST_F(PopoverViewTest, RowsHoldStillUnderThePointerAndCatchUpWhenItLeaves) {
     EXPECT_EQ(view->blameList().rowOrder(), before);
 
     model->blame().setConfirmingQuit(std::nullopt);
+    // The confirmation leaves the focus on its row, which holds the rows for the keyboard until it moves on.
+    view->footer().settingsButton().setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->holdsRowsStill());
     EXPECT_EQ(view->blameList().rowOrder().front(), model->blame().topApps().front().app);
@@ -320,6 +336,7 @@ TEST_F(PopoverViewTest, RowsHoldStillUnderThePointerAndCatchUpWhenItLeaves) {
 
 // The user's own ignore takes effect under the pointer: it is what the click was for.
 TEST_F(PopoverViewTest, IgnoringUnderThePointerTakesEffectAtOnce) {
+    ASSERT_TRUE(activate(*view));
     heatUp();
     view->refresh();
     QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
@@ -352,10 +369,11 @@ protected:
     PopoverView* shown = nullptr;
 };
 
-// The popover as the status item shows it, a pointer that rests on it, and clicks where a control was.
+// The popover as the status item shows it, a pointer that rests on it, and clicks where a control was. The
+// tray's popup is the active window while it shows.
 class PopoverHoldTest : public PopoverPanelTest {
 protected:
-    PopoverHoldTest() : PopoverPanelTest(PopupPanel::Kind::window) {}
+    PopoverHoldTest() : PopoverPanelTest(PopupPanel::Kind::popover) {}
 
     void SetUp() override {
         PopoverPanelTest::SetUp();
@@ -533,6 +551,56 @@ protected:
     }
 
 };
+
+// Return on "Settings…", "Roast this" or "What changed…" did nothing, and on a card's answer it gave the
+// card's default answer instead.
+TEST_F(PopoverFocusTest, ReturnAndEnterPressTheFocusedButton) {
+    model->habits().seedSampleWeek();
+    settle();
+    struct Link {
+        const char* name;
+        std::function<QWidget&()> control;
+        std::string opens;
+    };
+    const std::vector<Link> links{
+        {"What changed…", [this]() -> QWidget& { return shown->vitalsLink(); }, "vitals"},
+        {"Roast this", [this]() -> QWidget& { return shown->roastButton(); }, "roast"},
+        {"Settings…", [this]() -> QWidget& { return shown->footer().settingsButton(); }, "settings"},
+        {"today's grade", [this]() -> QWidget& { return shown->habitStrip(); }, "history"},
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const Link& link : links) {
+            SCOPED_TRACE(std::string(link.name) + (key == Qt::Key_Enter ? ", Enter" : ", Return"));
+            ASSERT_TRUE(link.control().isVisible());
+            opened.clear();
+            cardtest::returnOn(link.control(), key);
+            settle();
+            EXPECT_EQ(opened, (std::map<std::string, int>{{link.opens, 1}}));
+        }
+    }
+
+    // The rest card's answer with the focus, not its default.
+    close();
+    offerBreak();
+    open();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    cardtest::returnOn(shown->restPromptHeader().notNowButton());
+    settle();
+    EXPECT_EQ(model->rest().restPhase(), RestPhase::active) << "not now, not the break";
+
+    // The reminder card's "In 10 min", not "Done".
+    bringReminder();
+    settle();
+    ASSERT_EQ(shown->cardSlot().card(), PopoverCard::reminder);
+    cardtest::returnOn(shown->cardSlot().reminder().snoozeButton());
+    settle();
+    EXPECT_FALSE(model->reminders().active());
+    for (int minute = 0; minute < 11; ++minute) {
+        world.advance(60);
+        model->ingestLoad(5, world.now);
+    }
+    EXPECT_TRUE(model->reminders().active()) << "snoozed, back ten minutes later";
+}
 
 // A prompt that arrives while the person works in the popover leaves their focus where it is: the Space
 // meant for their control must not answer the prompt. It takes the focus only where it takes nobody's.
@@ -764,18 +832,9 @@ TEST_F(PopoverFocusTest, TabAndShiftTabGoRoundEveryControlInEveryState) {
 class PopoverWindowFocusTest : public PopoverPanelTest {
 protected:
     PopoverWindowFocusTest() : PopoverPanelTest(PopupPanel::Kind::window) {}
-
-    static bool activate(QWidget& window) {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
-    }
 };
 
 TEST_F(PopoverWindowFocusTest, APromptWaitsForTheKeyboardOnlyWhileTheWindowIsActive) {
-    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
-    // Away from the pointer, which would hold the layout of itself.
-    panel.move(600, 400);
     heatUp();
     model->popoverWillOpen(false);
     shown->refresh();
@@ -843,6 +902,44 @@ TEST_F(PopoverWindowFocusTest, APromptArrivingInAWindowThatIsNotActiveIsSaidAsIt
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(), [&](const QString& line) { return line.contains(question); }),
         1);
+    panel.hide();
+}
+
+// A pointer left on the window while the person typed in another program held the rest card for minutes,
+// and the rows and their line with it.
+TEST_F(PopoverWindowFocusTest, APointerRestingOnTheWindowHoldsOnlyWhileTheWindowIsActive) {
+    heatUp();
+    model->popoverWillOpen(false);
+    shown->refresh();
+    ASSERT_TRUE(activate(panel));
+    settle();
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), shown->mapToGlobal(QPointF(20, 20)));
+    QCoreApplication::sendEvent(shown, &enter);
+    ASSERT_TRUE(shown->holdsLayoutStill());
+    const std::vector<AppKey> rows = shown->blameList().rowOrder();
+    // The rest card comes due, and a new program takes the lead.
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    for (int i = 0; i < 6; ++i) {
+        world.advance(2);
+        model->ingestProcesses(fakes::processSample(world.now, 2, {{fakes::app("Game"), 4}}));
+    }
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::normal) << "waits under a click on the active window";
+    ASSERT_EQ(shown->blameList().rowOrder(), rows);
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    ASSERT_TRUE(activate(elsewhere));
+    settle();
+    EXPECT_FALSE(shown->holdsLayoutStill());
+    EXPECT_FALSE(shown->holdsRowsStill());
+    EXPECT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt) << "shows as soon as the window is left";
+    EXPECT_EQ(shown->blameList().rowOrder().front(), fakes::app("Game"));
+
+    // Back in the window with the pointer still on it, it holds again.
+    ASSERT_TRUE(activate(panel));
+    settle();
+    EXPECT_TRUE(shown->holdsLayoutStill());
     panel.hide();
 }
 

@@ -105,23 +105,34 @@ TEST_F(ReminderBubbleViewTest, AnEmptyReminderStillShowsThePrefix) {
     EXPECT_EQ(view->textLabel().text(), QStringLiteral("You asked me to remind you: "));
 }
 
-TEST_F(ReminderBubbleViewTest, ReturnCompletesWhereverTheFocusIsAndSnoozingBringsItBack) {
-    bring("Stretch");
-    // Focus on "In 10 min": it takes no Return, so the card's default answer does.
-    pressReturn(view->snoozeButton());
-    EXPECT_FALSE(model->reminders().active());
-    minutes(11);
-    EXPECT_FALSE(model->reminders().active()) << "done, not snoozed";
-
-    world.advance(24 * 3600 - 11 * 60);
-    bring("Stretch");
-    view->snoozeButton().click();
-    EXPECT_FALSE(model->reminders().active());
-    minutes(11);
-    EXPECT_TRUE(model->reminders().active()) << "back ten minutes later";
-
-    pressReturn(*view);
-    EXPECT_FALSE(model->reminders().active());
+// Return and Enter press the answer with the focus; where neither has it, Return means "Done".
+TEST_F(ReminderBubbleViewTest, ReturnPressesTheFocusedAnswerElseDone) {
+    struct Case {
+        const char* name;
+        std::function<void(ReminderBubbleView&)> answer;
+        bool snoozed;
+    };
+    const std::vector<Case> cases{
+        {"a click on in 10 min", [](ReminderBubbleView& v) { v.snoozeButton().click(); }, true},
+        {"Return on in 10 min", [](ReminderBubbleView& v) { returnOn(v.snoozeButton()); }, true},
+        {"Enter on in 10 min", [](ReminderBubbleView& v) { returnOn(v.snoozeButton(), Qt::Key_Enter); }, true},
+        {"Return on done", [](ReminderBubbleView& v) { returnOn(v.doneButton()); }, false},
+        {"Return on the card", [](ReminderBubbleView& v) { returnOn(v); }, false},
+        {"Enter on the card", [](ReminderBubbleView& v) { returnOn(v, Qt::Key_Enter); }, false},
+    };
+    const double start = world.now.timeIntervalSince1970();
+    for (std::size_t day = 0; day < cases.size(); ++day) {
+        const Case& c = cases[day];
+        SCOPED_TRACE(c.name);
+        // Each on a day of its own, from the same time of day.
+        world.advance(start + 24.0 * 3600 * static_cast<double>(day) - world.now.timeIntervalSince1970());
+        bring("Stretch");
+        c.answer(*view);
+        EXPECT_FALSE(model->reminders().active());
+        minutes(11);
+        EXPECT_EQ(model->reminders().active().has_value(), c.snoozed) << "back ten minutes later when snoozed";
+        model->reminders().complete();
+    }
 }
 
 TEST_F(ReminderBubbleViewTest, ThePeaSaysHelloWhateverTheHeatAndFollowsTheDisplayOptions) {

@@ -43,12 +43,25 @@ TEST_F(RestPromptViewTest, EachAnswerGoesToTheCoach) {
         {"snooze", [](RestPromptView& v) { v.snoozeButton().click(); }, RestPhase::snoozed,
          "Fine. 15 more minutes. I'm counting.", false},
         {"rest", [](RestPromptView& v) { v.restButton().click(); }, RestPhase::resting, std::nullopt, false},
-        // Return is the rest button's, wherever the focus is in the card.
-        {"Return", [](RestPromptView& v) { pressReturn(v.snoozeButton()); }, RestPhase::resting, std::nullopt,
-         false},
         // The cool-down answers the prompt itself, without a word about it.
         {"breathe", [](RestPromptView& v) { v.breatheButton().click(); }, RestPhase::active, std::nullopt,
          true},
+        // Return and Enter press the answer with the focus, as everywhere on the desktop.
+        {"Return on not now", [](RestPromptView& v) { returnOn(v.notNowButton()); }, RestPhase::active,
+         "Okay. I'll ask again later.", false},
+        {"Return on snooze", [](RestPromptView& v) { returnOn(v.snoozeButton()); }, RestPhase::snoozed,
+         "Fine. 15 more minutes. I'm counting.", false},
+        {"Enter on snooze", [](RestPromptView& v) { returnOn(v.snoozeButton(), Qt::Key_Enter); },
+         RestPhase::snoozed, "Fine. 15 more minutes. I'm counting.", false},
+        {"Return on rest", [](RestPromptView& v) { returnOn(v.restButton()); }, RestPhase::resting, std::nullopt,
+         false},
+        {"Return on breathe", [](RestPromptView& v) { returnOn(v.breatheButton()); }, RestPhase::active,
+         std::nullopt, true},
+        // Where no answer has the focus, Return is the rest button's.
+        {"Return on the card", [](RestPromptView& v) { pressReturn(v); }, RestPhase::resting, std::nullopt,
+         false},
+        {"Enter on the card", [](RestPromptView& v) { returnOn(v, Qt::Key_Enter); }, RestPhase::resting,
+         std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
