@@ -345,9 +345,9 @@ void PopoverView::settleFocus(const PopoverFocus::Before& before, bool promptArr
         return;
     case FocusMove::toPrompt:
         focus_.moveFocus(restPrompt_->notNowButton());
-        // A reader hears the focus only in the active window: in a shown window that is not, the move waits
-        // unheard for the person's return, and the card is said as it comes. An opening is the person's own.
-        if (!isVisible() || window()->isActiveWindow()) {
+        // A reader hears the focus only in the active window: in a window that is not, or that opens without
+        // taking the keyboard, the move waits unheard for the person's return, and the card is said as it comes.
+        if (isVisible() ? window()->isActiveWindow() : !window()->testAttribute(Qt::WA_ShowWithoutActivating)) {
             cardSlot_->spoken().markSaid(cardSlot_->keys().restPrompt());
             return;
         }

@@ -354,6 +354,8 @@ void StatusItemController::openPopover(bool altHeld, bool activate) {
         return;
     }
     model_.popoverWillOpen(altHeld || desktop_.debugAlwaysUnlocked);
+    // Before the refresh: a card in a window that opens without the keyboard is said, not focused unheard.
+    popover_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     popoverView_->refresh();
     if (desktop_.popup) {
         place(*popover_, cursorAtClick_);
@@ -361,7 +363,6 @@ void StatusItemController::openPopover(bool altHeld, bool activate) {
         popover_->adjustSize();
     }
     cursorAtClick_.reset();
-    popover_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     popover_->show();
     popover_->raise();
     if (activate) {

@@ -4,6 +4,7 @@
 #include "menubar/PopoverFooter.h"
 #include "menubar/PopoverView.h"
 #include "menubar/PopupPanel.h"
+#include "menubar/SpokenMessages.h"
 #include "pea/AnimatedPeaView.h"
 #include "pea/CursorPeaView.h"
 
@@ -384,12 +385,15 @@ TEST_F(StatusItemControllerTest, WithoutATrayAPromptOrAReminderBringsTheClosedWi
         controller->showPopover();
         ASSERT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
         controller->closePopover();
+        const std::size_t saidBefore = controller->spokenMessages().log().size();
 
         due();
         QCoreApplication::processEvents();
         EXPECT_TRUE(controller->isPopoverShown());
         // Asked not to take the focus (the offscreen platform activates whatever shows regardless).
         EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+        // No reader hears a focus move in a window that took no keyboard: it is said as it comes.
+        EXPECT_EQ(controller->spokenMessages().log().size(), saidBefore + 1);
         EXPECT_TRUE(shows(controller->popoverView().shownLayout()));
         EXPECT_FALSE(controller->bubblePanel().isVisible());
         controller->closePopover();
