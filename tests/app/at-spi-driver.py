@@ -67,14 +67,16 @@ def walk(accessible, path=()):
 
 
 def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in children(desktop):
+    """The program on the bus: the newest of that name that shows a window, as a copy that ended may still be
+    listed for a while after it."""
+    found = None
+    for app in children(pyatspi.Registry.getDesktop(0)):
         try:
-            if app.name == APPLICATION:
-                return app
+            if app.name == APPLICATION and (found is None or children(app)):
+                found = app
         except Exception:
             continue
-    return None
+    return found
 
 
 def texts_in(window):
