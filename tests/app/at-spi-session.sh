@@ -67,7 +67,7 @@ fail() {
         tell_more >&2
     fi
     if command -v xdotool >/dev/null; then
-        echo "  the window with the keyboard: $(xdotool getwindowfocus getwindowname 2>&1)" >&2
+        echo "  the window with the keyboard: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)" >&2
     fi
     if [ -f "$work/app.log" ]; then
         echo "  the program's log (last 80 lines):" >&2

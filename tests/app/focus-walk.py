@@ -117,19 +117,26 @@ def trail(stops):
     return " > ".join(str(s) for s in stops)
 
 
+def step(win, keys, stops):
+    """Presses `keys` and returns the stop the focus moves to from the last of `stops`; fails if it moves to
+    none or stays."""
+    press(win, keys)
+    now = wait_focus_change(win, stops[-1])
+    if now is None:
+        fail("%s left the window without a focus after %s" % (keys, trail(stops)), win)
+    if now == stops[-1]:
+        fail("%s did not move the focus from %s within %g s, after %s" % (keys, now, KEY_SECONDS, trail(stops)),
+             win)
+    return now
+
+
 def go_round(win, keys):
     start = focused(win)
     if start is None:
         fail("no control has the focus to start from", win)
     stops = [start]
     for _ in range(120):
-        press(win, keys)
-        now = wait_focus_change(win, stops[-1])
-        if now is None:
-            fail("%s left the window without a focus after %s" % (keys, trail(stops)), win)
-        if now == stops[-1]:
-            fail("%s did not move the focus from %s within %g s, after %s" % (keys, now, KEY_SECONDS, trail(stops)),
-                 win)
+        now = step(win, keys, stops)
         if now == start:
             return stops
         stops.append(now)
@@ -138,16 +145,10 @@ def go_round(win, keys):
 
 def tab_to(win, name):
     """Tabs until the control named `name` holds the focus; fails on a round without it."""
-    start = focused(win)
-    stops = [start]
+    stops = [focused(win)]
     while stops[-1].name != name:
-        press(win, "Tab")
-        now = wait_focus_change(win, stops[-1])
-        if now is None:
-            fail("Tab left the window without a focus after %s" % trail(stops), win)
-        if now == stops[-1]:
-            fail("Tab did not move the focus from %s within %g s, after %s" % (now, KEY_SECONDS, trail(stops)), win)
-        if now == start or len(stops) > 120:
+        now = step(win, "Tab", stops)
+        if now == stops[0] or len(stops) > 120:
             fail("Tab never reached %r: %s" % (name, trail(stops + [now])), win)
         stops.append(now)
 
