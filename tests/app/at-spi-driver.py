@@ -42,6 +42,20 @@ def is_visible(accessible):
         return False
 
 
+def is_active(window):
+    try:
+        return window.getState().contains(pyatspi.STATE_ACTIVE)
+    except Exception:
+        return False
+
+
+def is_focused(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
 def walk(accessible, path=()):
     """Every visible descendant with its path from the application, depth first."""
     for child in children(accessible):
@@ -53,14 +67,16 @@ def walk(accessible, path=()):
 
 
 def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in children(desktop):
+    """The program on the bus: the newest of that name that shows a window, as a copy that ended may still be
+    listed for a while after it."""
+    found = None
+    for app in children(pyatspi.Registry.getDesktop(0)):
         try:
-            if app.name == APPLICATION:
-                return app
+            if app.name == APPLICATION and (found is None or children(app)):
+                found = app
         except Exception:
             continue
-    return None
+    return found
 
 
 def texts_in(window):
@@ -104,10 +120,12 @@ def dump(out):
         return
     print("  the program's tree (visible controls):", file=out)
     for window in children(app):
-        print("    " + describe(window) + ("" if is_visible(window) else " (hidden)"), file=out)
+        print("    " + describe(window) + ("" if is_visible(window) else " (hidden)")
+              + (" (active)" if is_active(window) else ""), file=out)
         if is_visible(window):
-            for _, path in walk(window):
-                print("    " + "  " * len(path) + path[-1], file=out)
+            for accessible, path in walk(window):
+                print("    " + "  " * len(path) + path[-1] + (" (focused)" if is_focused(accessible) else ""),
+                      file=out)
 
 
 def fail(message, path=None):
@@ -154,11 +172,8 @@ def state_word(is_checked):
 def focused_control():
     """The visible control that holds the keyboard focus, with its path, or none."""
     for accessible, path in controls():
-        try:
-            if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-                return accessible, path
-        except Exception:
-            continue
+        if is_focused(accessible):
+            return accessible, path
     return None, None
 
 

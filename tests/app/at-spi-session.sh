@@ -66,6 +66,9 @@ fail() {
     if declare -F tell_more >/dev/null; then
         tell_more >&2
     fi
+    if command -v xdotool >/dev/null; then
+        echo "  the window with the keyboard: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)" >&2
+    fi
     if [ -f "$work/app.log" ]; then
         echo "  the program's log (last 80 lines):" >&2
         tail -n 80 "$work/app.log" | sed 's/^/    program: /' >&2

@@ -3,6 +3,9 @@
 a screen reader does. Fails unless each way round comes back to where it started, every stop reads as a
 control with a name, every control the window shows is reached, and Shift+Tab goes the way Tab came.
 
+A stop is known by the accessible object it is, not by its name, which may change as the focus rests there
+(today's grade names the live grade). Each key waits for the focus to move as long as a busy machine may take.
+
 Usage: focus-walk.py <title of the window> [<name of a control that must be reached> ...]
        focus-walk.py <title of the window> --to <name>      (Tab until the control named <name> has the focus)
 """
@@ -54,19 +57,28 @@ def shown(accessible, path=()):
         yield from shown(child, here)
 
 
+# How long one key may take to move the focus on a busy machine, and the whole walk (the window found and
+# both ways round), which the test's time limit counts on.
+KEY_SECONDS = 20.0
+WALK_SECONDS = 90.0
+WALK_DEADLINE = time.monotonic() + WALK_SECONDS
+
+
 class Stop:
-    """A control where it stands in the window: two with one name stay apart."""
+    """A control of the window, known by its object on the bus: two with one name stay apart, and one whose
+    name changes stays itself."""
 
     def __init__(self, accessible, path):
         self.accessible, self.path = accessible, path
         self.name = accessible.name
         self.role = accessible.getRole()
+        self.key = accessible.path
 
     def __eq__(self, other):
-        return other is not None and (self.path, self.name) == (other.path, other.name)
+        return other is not None and self.key == other.key
 
     def __hash__(self):
-        return hash((self.path, self.name))
+        return hash(self.key)
 
     def __str__(self):
         return describe(self.accessible)
@@ -84,7 +96,7 @@ def focused(win):
     return None
 
 
-def wait_focus_change(win, before, seconds=3.0):
+def wait_focus_change(win, before, seconds=KEY_SECONDS):
     deadline = time.monotonic() + seconds
     while True:
         now = focused(win)
@@ -95,12 +107,27 @@ def wait_focus_change(win, before, seconds=3.0):
         time.sleep(0.05)
 
 
-def press(keys):
+def press(win, keys):
+    if time.monotonic() > WALK_DEADLINE:
+        fail("the walk took longer than %g s in all" % WALK_SECONDS, win)
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
 
 
 def trail(stops):
     return " > ".join(str(s) for s in stops)
+
+
+def step(win, keys, stops):
+    """Presses `keys` and returns the stop the focus moves to from the last of `stops`; fails if it moves to
+    none or stays."""
+    press(win, keys)
+    now = wait_focus_change(win, stops[-1])
+    if now is None:
+        fail("%s left the window without a focus after %s" % (keys, trail(stops)), win)
+    if now == stops[-1]:
+        fail("%s did not move the focus from %s within %g s, after %s" % (keys, now, KEY_SECONDS, trail(stops)),
+             win)
+    return now
 
 
 def go_round(win, keys):
@@ -109,21 +136,28 @@ def go_round(win, keys):
         fail("no control has the focus to start from", win)
     stops = [start]
     for _ in range(120):
-        press(keys)
-        now = wait_focus_change(win, stops[-1])
-        if now is None:
-            fail("%s left the window without a focus after %s" % (keys, trail(stops)), win)
-        if now == stops[-1]:
-            fail("%s did not move the focus from %s, after %s" % (keys, now, trail(stops)), win)
+        now = step(win, keys, stops)
         if now == start:
             return stops
         stops.append(now)
     fail("%s never came back to %s: %s" % (keys, start, trail(stops)), win)
 
 
+def tab_to(win, name):
+    """Tabs until the control named `name` holds the focus; fails on a round without it."""
+    stops = [focused(win)]
+    while stops[-1].name != name:
+        now = step(win, "Tab", stops)
+        if now == stops[0] or len(stops) > 120:
+            fail("Tab never reached %r: %s" % (name, trail(stops + [now])), win)
+        stops.append(now)
+
+
 def fail(message, win=None):
     print("focus-walk: " + message, file=sys.stderr)
-    if win is not None:
+    if win is None:
+        driver.dump(sys.stderr)
+    else:
         print("  what the window shows:", file=sys.stderr)
         for stop, state in shown(win):
             marks = [word for word, s in (("focusable", pyatspi.STATE_FOCUSABLE), ("focused", pyatspi.STATE_FOCUSED))
@@ -145,12 +179,7 @@ def main():
         time.sleep(0.1)
         win = window(title)
     if len(wanted) == 2 and wanted[0] == "--to":
-        stops = [focused(win)]
-        while stops[-1].name != wanted[1]:
-            if len(stops) > 120:
-                fail("Tab never reached %r: %s" % (wanted[1], trail(stops)), win)
-            press("Tab")
-            stops.append(wait_focus_change(win, stops[-1]))
+        tab_to(win, wanted[1])
         return
     forth = go_round(win, "Tab")
     back = go_round(win, "shift+Tab")

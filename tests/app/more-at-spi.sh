@@ -9,9 +9,9 @@ set -u
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" more-at-spi "$1"
 
-# Whether a window named "Vitals" is on show (the driver's tree lists the windows four spaces in).
-# The whole tree is read: a grep that stops at the first match would break the driver's pipe.
-vitals_shown() { at_spi tree | grep -E "^    [^ ].* 'Vitals'$" >/dev/null; }
+# Whether a window named "Vitals" is on show (the driver's tree lists the windows four spaces in, the active
+# one marked so). The whole tree is read: a grep that stops at the first match would break the driver's pipe.
+vitals_shown() { at_spi tree | grep -E "^    [^ ].* 'Vitals'( \(active\))?$" >/dev/null; }
 
 echo '{"hasCompletedFirstRun": true}' >"$XDG_CONFIG_HOME/Halvrick/defaults.json"
 # shellcheck disable=SC2119 # nothing changed in its environment

@@ -6,8 +6,8 @@
 # it started, stops only on named controls, reaches every control the window shows, today's grade, "What
 # changed…", "Settings…" and "More" among them, and Shift+Tab goes back the way Tab came. The pointer rests
 # on the window meanwhile, so the rows hold still. Then the focus is left on "What changed…", another window
-# takes the keyboard, and a break that comes due after a quarter of a minute of typing there shows in the
-# program's window all the same.
+# takes the keyboard, and a break that comes due after a minute of typing shows in the program's window all
+# the same.
 # Usage: popover-keyboard-at-spi.sh <path of the halvrick executable>
 set -u
 
@@ -49,12 +49,13 @@ shows() { "$python" "$driver" 40 state "$1" >/dev/null || fail "no \"$1\" showed
 
 # Goes round the window both ways in the state it is in, `what` said as it fails.
 round() {
-    local what=$1
+    local what=$1 from=$SECONDS
     shift
     pointer_in
-    walk "$@" >"$work/walk.log" 2>&1 || { cat "$work/walk.log" >&2; fail "going round $what"; }
+    walk "$@" >"$work/walk.log" 2>&1 \
+        || { cat "$work/walk.log" >&2; fail "going round $what (after $((SECONDS - from)) s)"; }
     pointer_out
-    echo "popover-keyboard-at-spi: $what: $(cat "$work/walk.log")"
+    echo "popover-keyboard-at-spi: $what ($((SECONDS - from)) s): $(cat "$work/walk.log")"
 }
 # Chooses `item` in the More menu, in its Debug submenu with `debug` given.
 choose() {
@@ -78,8 +79,12 @@ shows "Not now"
 round "a rest card" "Not now"
 at_spi press "Not now" >/dev/null || fail "could not answer the break with \"Not now\""
 choose "Cool down (1 min)"
+cooling_from=$SECONDS
 shows Stop
 round "the cool-down" Stop
+# Only a round that ended while the cool-down lasts went round the cool-down.
+[ $((SECONDS - cooling_from)) -lt 56 ] \
+    || fail "the round of the cool-down ended $((SECONDS - cooling_from)) s after it began, past its 56 s"
 at_spi press Stop >/dev/null || fail "could not stop the cool-down"
 # The busy program's row ignored (a row named in any other way may be busier), the ignored list open.
 ignorable() { at_spi tree 2>/dev/null | sed -n "s/.*push button 'Ignore \([^']*\)'.*/\1/p" | head -n 1; }
@@ -92,26 +97,34 @@ shows "Show again $(cat "$work/ignored")"
 round "the ignored list open" "Show again"
 quit_program
 
-# Again, with a break due after a quarter of a minute at the computer. The focus is left on "What changed…",
-# which the rest card hides, and the keyboard goes to another window, where the person types on.
-start_program HALVRICK_REST_MINUTES=0.25
+# Again, with a break due after a minute at the computer. The focus is left on "What changed…", which the rest
+# card hides, and the keyboard goes to another window, where the person types on. Only input counts towards
+# the break, so the minute starts with the first Tab, and the walk to "What changed…" must end inside it.
+start_program HALVRICK_REST_MINUTES=1
 wait_for 20 activate || fail "the program did not answer Activate on its session bus the second time"
 wait_for 20 program_window window_of >/dev/null || fail "the program's window did not show the second time"
 read -r win _ < <(program_window window_of)
 xdotool windowfocus --sync "$win" || fail "could not give the program's window the keyboard"
+walking_from=$SECONDS
 walk --to "What changed…" || fail "Tab did not reach \"What changed…\""
+prompt_shows() { at_spi tree 2>/dev/null | grep -q "push button 'Not now'"; }
+prompt_shows && fail "the rest card came before the walk to \"What changed…\" ended ($((SECONDS - walking_from)) s)"
 xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &
 pids+=($!)
 elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
 elsewhere_shows() { [ -n "$(elsewhere)" ]; }
 wait_for 10 elsewhere_shows || fail "the other window did not show"
 xdotool windowfocus --sync "$(elsewhere)" || fail "could not give the other window the keyboard"
-prompt_shows() { at_spi tree 2>/dev/null | grep -q "push button 'Not now'"; }
-for _ in $(seq 1 120); do
-    prompt_shows && break
-    xdotool key --clearmodifiers shift
-    sleep 0.5
-done
-prompt_shows || fail "a minute of typing in another window brought no rest card to the program's window"
+# The person types on in the other window until the card shows.
+(
+    while :; do
+        xdotool key --clearmodifiers shift
+        sleep 0.5
+    done
+) &
+typist=$!
+pids+=("$typist")
+wait_for 150 prompt_shows || fail "two minutes and a half of typing in another window brought no rest card to the program's window"
+kill "$typist"
 quit_program
 echo "popover-keyboard-at-spi: the rest card came to the window left with the focus on \"What changed…\""

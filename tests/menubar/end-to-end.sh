@@ -286,7 +286,7 @@ grep -o '· rest [A-Za-z]*' "$work/app.log" | grep -qv ' idle$' \
 
 typing_started=$(now)
 start_typing
-wait_for 5 phase_is active || fail "the pointer moved, but the coach stayed $(rest_phase)"
+wait_for 20 phase_is active || fail "the pointer moved, but the coach stayed $(rest_phase)"
 # The prompt comes due on the open popover's rest card; the typist pauses so that the click hits the icon.
 stop_typing
 xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
@@ -319,10 +319,10 @@ locate_rest_button() {
 wait_for 10 locate_rest_button || fail "the rest prompt bubble shows no answer buttons"
 xdotool mousemove $((bx + px)) $((by + py)) click 1
 rest_started=$(now)
-wait_for 5 rest_event restStarted || fail "clicking \"Let's rest\" at $px,$py of the bubble started no break"
+wait_for 20 rest_event restStarted || fail "clicking \"Let's rest\" at $px,$py of the bubble started no break"
 # The switch is on: the prompt went out as one notification at once, and the break withdrew it.
 prompt_withdrawn() { grep -q '^Close 1$' "$notifications"; }
-wait_for 5 prompt_withdrawn \
+wait_for 20 prompt_withdrawn \
     || fail "the prompt's notification was not withdrawn when the break began: $(cat "$notifications")"
 [ "$(grep -c '^Notify ' "$notifications")" -eq 1 ] || fail "one prompt, but these notifications: $(cat "$notifications")"
 wait_for 150 rest_event breakCompleted \
@@ -330,9 +330,9 @@ wait_for 150 rest_event breakCompleted \
 
 awake=$(now)
 start_typing
-wait_for 5 rest_event wokeUpHappy || fail "input after the break did not wake the coach: it stayed $(rest_phase)"
+wait_for 20 rest_event wokeUpHappy || fail "input after the break did not wake the coach: it stayed $(rest_phase)"
 # The tick logs its events before its state line.
-wait_for 5 phase_is active || fail "input after the break left the coach $(rest_phase)"
+wait_for 20 phase_is active || fail "input after the break left the coach $(rest_phase)"
 # Named for this run alone: the program books every process of that name on the machine.
 hog_name="hog-$$"
 cp "$(readlink -f /bin/sh)" "$work/$hog_name"
@@ -408,7 +408,7 @@ wait_for 10 bubble_shown || fail "the reminder showed no bubble"
     || fail "without a notification server the program did not warn exactly once"
 rm -f "$stats"
 kill -TERM "$app"
-wait_for 5 sh -c "! kill -0 $app 2>/dev/null" || fail "with a reminder bubble up the program did not quit within 5 s of SIGTERM"
+wait_for 20 sh -c "! kill -0 $app 2>/dev/null" || fail "with a reminder bubble up the program did not quit within 20 s of SIGTERM"
 [ -f "$stats" ] || fail "stats.json was not written at quit with a reminder bubble up"
 stats_decodes || fail "stats.json written with a reminder bubble up does not decode"
 

@@ -15,9 +15,11 @@ wait_for() {
 }
 
 # Starts an X server of its own (1280×800) on a display no other server has and waits until it listens;
-# sets `xvfb` to its pid and `xvfb_display` to its name (":N"). Usage: start_xvfb <file for its number>
+# sets `xvfb` to its pid and `xvfb_display` to its name (":N"). It never resets: a server that resets as its
+# last client leaves refuses the next one meanwhile (the program's own probe of the display is such a
+# client), which a busy machine makes long enough to hit. Usage: start_xvfb <file for its number>
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$1" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$1" 2>/dev/null &
     xvfb=$!
     pids+=("$xvfb")
     wait_for 10 test -s "$1" || fail "Xvfb did not start"
