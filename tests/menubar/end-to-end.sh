@@ -406,9 +406,17 @@ wait_for 10 bubble_shown || fail "the reminder showed no bubble"
 # The switch is still on, but no server answers: said once in the log, and the bubble is there all the same.
 [ "$(grep -c 'A notification could not be posted' "$work/app.log")" -eq 1 ] \
     || fail "without a notification server the program did not warn exactly once"
+# A ledger with nothing new is not written again: the person works on, so that each tick books something.
+start_typing
+wait_for 20 phase_is active || fail "input with the reminder bubble up left the coach $(rest_phase)"
 rm -f "$stats"
+ticks() { grep -c '] raw ' "$work/app.log"; }
+ticks_before=$(ticks)
+ticked() { [ "$(ticks)" -gt "$ticks_before" ]; }
+wait_for 10 ticked || fail "the program stopped ticking with the reminder bubble up"
 kill -TERM "$app"
 wait_for 20 sh -c "! kill -0 $app 2>/dev/null" || fail "with a reminder bubble up the program did not quit within 20 s of SIGTERM"
+stop_typing
 [ -f "$stats" ] || fail "stats.json was not written at quit with a reminder bubble up"
 stats_decodes || fail "stats.json written with a reminder bubble up does not decode"
 
