@@ -31,9 +31,11 @@ void ReminderModel::queueDue(Date now, bool present, bool suppressed) {
         return;
     }
     for (const Reminder& reminder : due) {
+        // The one on show is not queued behind itself: a snooze or Done would only bring it straight back.
+        const bool shown = active_ && active_->id == reminder.id;
         const bool queued =
             std::any_of(queue_.begin(), queue_.end(), [&](const Reminder& r) { return r.id == reminder.id; });
-        if (!queued) {
+        if (!shown && !queued) {
             queue_.push_back(reminder);
         }
     }

@@ -42,12 +42,14 @@ public:
     ReminderModel(SettingsStore& settings, NotificationService& notifier, Services services);
     ~ReminderModel() override;
 
-    // Queues the reminders due at `now` and shows the first waiting one; first takes back a shown or
-    // waiting reminder that the list no longer holds as it was (deleted, disabled, edited).
+    // Queues the reminders due at `now`, but not the one on show, and shows the first waiting one; first
+    // takes back a shown or waiting reminder that the list no longer holds as it was (deleted, disabled,
+    // edited).
     void queueDue(Date now, bool present, bool suppressed);
     void showNext();
     void complete();
-    // Brings the shown reminder back in ten minutes and shows the next one.
+    // Brings the shown reminder back ten minutes from now, whatever due times passed while it was on show,
+    // and shows the next one.
     void snooze();
 
     const std::optional<Reminder>& active() const { return active_; }

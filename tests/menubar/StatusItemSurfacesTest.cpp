@@ -820,11 +820,12 @@ TEST_F(StatusItemBubbleTest, WhatLandsInTheOpenPopoverIsSaidOnce) {
     EXPECT_EQ(heard().back(), QStringLiteral("You asked me to remind you: Stretch"));
     EXPECT_FALSE(bubbleShown());
 
-    // Done, and the every-minute reminder that came due meanwhile shows at once: a new firing, said anew.
+    // Done, and the every-minute reminder shows again when it next comes due: a new firing, said anew.
+    controller->popoverView().cardSlot().reminder().doneButton().click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(model->reminders().active());
     world.advance(60);
     model->ingestLoad(5, world.now);
-    ASSERT_FALSE(model->reminders().queue().empty());
-    controller->popoverView().cardSlot().reminder().doneButton().click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(model->reminders().active());
     ASSERT_EQ(heard().size(), 4U);

@@ -50,12 +50,13 @@ protected:
     SettingsStore settings{defaults};
     fakes::FakeNotifier notifier;
     std::vector<std::string> logged;
-    ReminderModel model{
-        settings, notifier,
-        ReminderModel::Services{.now = [this] { return now; },
-                                .calendar = calendar,
-                                .canNotify = true,
-                                .log = [this](const std::string& line) { logged.push_back(line); }}};
+    ReminderModel::Services services() {
+        return {.now = [this] { return now; },
+                .calendar = calendar,
+                .canNotify = true,
+                .log = [this](const std::string& line) { logged.push_back(line); }};
+    }
+    ReminderModel model{settings, notifier, services()};
     int calls = 0;
 };
 
@@ -131,6 +132,75 @@ TEST_F(ReminderModelTest, ASnoozedReminderComesBackInTenMinutes) {
     model.queueDue(now, true, false);
     EXPECT_EQ(shown(), std::nullopt);
     now += 60;
+    model.queueDue(now, true, false);
+    EXPECT_EQ(shown(), "Call the bank");
+}
+
+// "In 10 min" puts off the reminder on show ten minutes from the press, however many of its due times
+// passed while it stayed on show: it was not queued behind itself meanwhile. A reminder that came due
+// while another was on show still shows next, and the snoozed one comes back after its ten minutes.
+TEST_F(ReminderModelTest, ASnoozePutsOffAReminderLeftOnShowPastItsDueTimes) {
+    struct Case {
+        const char* name;
+        Reminder::Schedule schedule;
+        // How long it stays on show before it is snoozed, in seconds.
+        double onShow;
+    };
+    const std::vector<Case> cases{
+        {"every minute, on show for 90 s", Reminder::Schedule::every(1), 90},
+        {"every minute, on show for an hour", Reminder::Schedule::every(1), 3600},
+        {"daily, on show past the next day's time", Reminder::Schedule::daily(9, 30), 25 * 3600},
+    };
+    for (const Case& c : cases) {
+        settings.setReminders({Reminder(bank, "Call the bank", c.schedule, true)});
+        ReminderModel local(settings, notifier, services());
+        now = calendar.date(2026, 3, 5, 9, 0, 0);
+        local.queueDue(now, true, false);
+        while (!local.active()) {
+            now += 10;
+            local.queueDue(now, true, false);
+        }
+        const Date until = now + c.onShow;
+        while (now < until) {
+            now += 10;
+            local.queueDue(now, true, false);
+        }
+        ASSERT_TRUE(local.active()) << c.name;
+        const Date snoozed = now;
+        local.snooze();
+        while (now < snoozed + 590) {
+            now += 10;
+            local.queueDue(now, true, false);
+            ASSERT_FALSE(local.active()) << c.name << ", " << now - snoozed << " s after the snooze";
+        }
+        now += 10;
+        local.queueDue(now, true, false);
+        EXPECT_TRUE(local.active()) << c.name << ": back ten minutes after the snooze";
+        EXPECT_THAT(local.queue(), IsEmpty()) << c.name;
+    }
+
+    // One every minute on show while another comes due: the other shows next, then nothing until the
+    // first's ten minutes are up.
+    settings.setReminders({Reminder(bank, "Call the bank", Reminder::Schedule::every(1), true),
+                           Reminder(plants, "Water the plants", Reminder::Schedule::daily(9, 30), true)});
+    now = calendar.date(2026, 3, 5, 9, 0, 0);
+    model.queueDue(now, true, false);
+    now = calendar.date(2026, 3, 5, 9, 1, 0);
+    model.queueDue(now, true, false);
+    ASSERT_EQ(shown(), "Call the bank");
+    for (now += 10; now <= calendar.date(2026, 3, 5, 9, 31, 0); now += 10) {
+        model.queueDue(now, true, false);
+    }
+    ASSERT_EQ(shown(), "Call the bank");
+    EXPECT_EQ(model.queue().size(), 1u) << "only the other one waits";
+    const Date snoozed = now;
+    model.snooze();
+    EXPECT_EQ(shown(), "Water the plants");
+    model.complete();
+    for (now += 10; now < snoozed + 600; now += 10) {
+        model.queueDue(now, true, false);
+        ASSERT_EQ(shown(), std::nullopt) << now - snoozed << " s after the snooze";
+    }
     model.queueDue(now, true, false);
     EXPECT_EQ(shown(), "Call the bank");
 }
