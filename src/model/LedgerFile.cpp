@@ -18,7 +18,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -78,26 +77,15 @@ std::optional<QString> removeName(const QString& path) {
     return errorText(errno);
 }
 
-constexpr QLatin1StringView noteSuffix(".reset-unfinished");
-// Far beyond the names a note holds.
-constexpr std::int64_t noteReadLimit = 64 * 1024;
-
-bool notAfter(const timespec& time, const timespec& moment) {
-    return time.tv_sec < moment.tv_sec || (time.tv_sec == moment.tv_sec && time.tv_nsec <= moment.tv_nsec);
+// A regular file, through a link too: what a reset empties. Anything else by the ledger's name is left to
+// the load, which moves it aside, and so to the reset as one of the copies.
+bool isRegularFile(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// When the name itself (a link, not what it points to) was last changed at or before `moment`.
-bool madeBy(const QString& path, const timespec& moment) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && notAfter(info.st_mtim, moment);
-}
-
-// A regular file (through a link too) last written at or before `moment`: what a reset then empties. Anything
-// else by the ledger's name is left to the load, which moves it aside.
-bool writtenBy(const QString& path, const timespec& moment) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-           notAfter(info.st_mtim, moment);
+QByteArray encoded(const json::Json& value) {
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, json::Json::error_handler_t::replace));
 }
 
 // A copy a ledger kept beside itself, by the name keepCopy or moveAside gave it: "<name>.<kind>-<day key>",
@@ -160,53 +148,10 @@ QStringList entriesBeside(const QString& path, const std::function<bool(QStringV
     return entries;
 }
 
-// The notes of resets beside the ledger at `path` that name it; a note that cannot be read names nothing.
-std::vector<LedgerFile::ResetNote> notesNaming(const QString& path) {
-    const QFileInfo file(path);
-    const QString ledgerName = file.fileName();
-    const QString folder = path.left(path.size() - ledgerName.size());
-    std::vector<LedgerFile::ResetNote> notes;
-    const QStringList names =
-        file.dir().entryList({QStringLiteral("*") + noteSuffix}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        const QString note = folder + name;
-        const SafeFile::ReadResult read = SafeFile::read(note, noteReadLimit);
-        struct stat info {};
-        if (read.status != SafeFile::ReadResult::Status::read ||
-            ::stat(QFile::encodeName(note).constData(), &info) != 0) {
-            continue;
-        }
-        QStringList ledgers = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
-        if (ledgers.isEmpty()) {
-            ledgers.append(name.chopped(noteSuffix.size()));
-        }
-        if (ledgers.contains(ledgerName)) {
-            notes.push_back({note, ledgers, info.st_mtim});
-        }
-    }
-    return notes;
-}
-
-// Each ledger the note names was written after it, by this process or by the clock, and keeps no copy
-// from before it.
-bool isWhole(const LedgerFile::ResetNote& note) {
-    const QString folder = QFileInfo(note.path).path() + "/";
-    QStringList written;
-    {
-        const std::lock_guard lock(note.written->mutex);
-        written = note.written->ledgers;
-    }
-    return std::ranges::all_of(note.ledgers, [&](const QString& ledger) {
-        const QString path = folder + ledger;
-        const QStringList copies = entriesBeside(path, isResetName);
-        return (written.contains(ledger) || !writtenBy(path, note.moment)) &&
-               std::ranges::none_of(copies, [&note](const QString& copy) { return madeBy(copy, note.moment); });
-    });
-}
-
 } // namespace
 
-LedgerFile::LedgerFile(QString path) : path_(std::move(path)) {}
+LedgerFile::LedgerFile(QString path, const json::Json& emptied)
+    : path_(std::move(path)), emptied_(encoded(emptied)) {}
 
 std::optional<QString> LedgerFile::applicationSupportFolder() {
     const auto base = XdgPaths::dataHome();
@@ -237,48 +182,23 @@ bool LedgerFile::isRetryDue(MonotonicTime lastFailure, int failures, MonotonicTi
 }
 
 std::optional<LedgerFile::ResetNote> LedgerFile::noteReset(const QStringList& paths) {
-    const QString note = paths.front() + noteSuffix;
-    QStringList ledgers;
-    for (const QString& path : paths) {
-        ledgers.append(QFileInfo(path).fileName());
-    }
-    QDir().mkpath(QFileInfo(note).absolutePath());
-    if (!SafeFile::write(note, (ledgers.join(u'\n') + u'\n').toUtf8())) {
-        const int error = errno;
-        qCWarning(modelLog).noquote() << "Could not reset" << ledgers.join(", ") + ": its note"
-                                      << ModelLog::escaped(note) << "could not be written (" + errorText(error) +
-                                             "), so nothing was changed";
-        return std::nullopt;
-    }
-    ResetNote written{note, ledgers, {}};
-    struct stat info {};
-    if (::stat(QFile::encodeName(note).constData(), &info) == 0) {
-        written.moment = info.st_mtim;
-    } else {
-        ::clock_gettime(CLOCK_REALTIME, &written.moment);
-    }
-    return written;
+    return ResetNote::write(paths);
 }
 
 LedgerFile::LoadResult LedgerFile::load(const std::function<void(const json::Json&)>& decode,
                                         const std::string& dayKey) {
-    bool emptied = false;
-    if (std::vector<ResetNote> notes = notesNaming(path_); !notes.empty()) {
-        // Finished before a file moved aside below becomes one more copy, which would be new history.
-        for (const ResetNote& note : notes) {
-            adoptReset(note);
-            emptied = emptied || writtenBy(path_, note.moment);
+    resets_ = ResetNote::naming(path_);
+    if (!resets_.empty()) {
+        if (const auto stayed = dropResetCopies()) {
+            qCWarning(modelLog).noquote() << "Resetting" << ModelLog::escaped(path_)
+                                          << "left what Reset removes in place:" << *stayed;
         }
-        if (QString failure; !finishReset(failure)) {
-            qCWarning(modelLog).noquote() << "Resetting" << ModelLog::escaped(path_) << failure;
+        if (isRegularFile(path_)) {
+            qCDebug(modelLog).noquote() << "A reset cut short empties" << ModelLog::escaped(path_);
+            return LoadResult::emptied;
         }
-        settleNotes();
     } else {
         boundPrunedCopies(std::nullopt);
-    }
-    if (emptied) {
-        qCDebug(modelLog).noquote() << "A reset cut short empties" << ModelLog::escaped(path_);
-        return LoadResult::emptied;
     }
     const SafeFile::ReadResult file = SafeFile::read(path_);
     if (file.status == SafeFile::ReadResult::Status::missing) {
@@ -388,59 +308,52 @@ void LedgerFile::dropCopies(const ResetNote& note) {
     if (pendingAside_) {
         moveAside();
     }
-    adoptReset(note);
-    QString failure;
-    finishReset(failure);
-}
-
-void LedgerFile::adoptReset(const ResetNote& note) {
-    std::erase_if(notes_, [&note](const ResetNote& known) { return known.path == note.path; });
-    notes_.push_back(note);
-    for (const QString& copy : entriesBeside(path_, isResetName)) {
-        if (madeBy(copy, note.moment)) {
-            undroppedCopies_.append(copy);
-        }
+    const auto same = [&note](const ResetNote& known) { return known.path() == note.path(); };
+    if (std::ranges::none_of(resets_, same)) {
+        resets_.push_back(note);
     }
-    undroppedCopies_.removeDuplicates();
+    dropResetCopies();
 }
 
-void LedgerFile::settleNotes() {
-    for (auto note = notes_.begin(); note != notes_.end();) {
-        if (!isWhole(*note)) {
-            ++note;
-            continue;
-        }
-        // A note that stays is harmless: everything it names was made after it.
-        if (const auto reason = removeName(note->path)) {
-            qCWarning(modelLog).noquote() << "The reset is whole but its note" << ModelLog::escaped(note->path)
-                                          << "stays:" << *reason;
-        } else {
-            qCDebug(modelLog).noquote() << "The reset noted in" << ModelLog::escaped(note->path) << "is whole";
-        }
-        note = notes_.erase(note);
-    }
-}
-
-bool LedgerFile::finishReset(QString& failure) {
-    QStringList stayed;
+std::optional<QString> LedgerFile::dropResetCopies() {
     QStringList reasons;
-    for (const QString& copy : std::as_const(undroppedCopies_)) {
+    for (const QString& copy : entriesBeside(path_, isResetName)) {
         if (const auto reason = removeName(copy)) {
-            stayed.append(copy);
             reasons.append(ModelLog::escaped(copy) + " (" + *reason + ")");
         } else {
             qCDebug(modelLog).noquote() << "Reset removed" << ModelLog::escaped(copy);
         }
     }
-    undroppedCopies_ = stayed;
-    if (setAsidePath_ && !stayed.contains(*setAsidePath_)) {
+    if (setAsidePath_ && !occupied(*setAsidePath_)) {
         setAsidePath_.reset();
     }
     if (reasons.isEmpty()) {
-        return true;
+        return std::nullopt;
     }
-    failure = "left what Reset removes in place: " + reasons.join(", ");
-    return false;
+    return reasons.join(", ");
+}
+
+bool LedgerFile::finishReset(QString& failure) {
+    if (const auto stayed = dropResetCopies()) {
+        failure = "left what Reset removes in place: " + *stayed;
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    if (!SafeFile::write(path_, emptied_)) {
+        failure = QStringLiteral("failed: the reset could not empty the file");
+        return false;
+    }
+    const QString ledgerName = QFileInfo(path_).fileName();
+    for (auto note = resets_.begin(); note != resets_.end(); note = resets_.erase(note)) {
+        if (const auto reason = note->strike(ledgerName)) {
+            failure = "failed: it stays emptied, as the reset's note " + ModelLog::escaped(note->path()) +
+                      " could not be rewritten (" + *reason + ")";
+            return false;
+        }
+        qCDebug(modelLog).noquote() << "The reset noted in" << ModelLog::escaped(note->path())
+                                    << "is done for" << ModelLog::escaped(path_);
+    }
+    return true;
 }
 
 bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
@@ -464,29 +377,21 @@ bool LedgerFile::keepCopy(const char* kind, std::optional<std::string>& pending,
 
 bool LedgerFile::write(const QByteArray& bytes) {
     QString failure;
-    const bool movedAside = !pendingAside_ || moveAside();
-    QString notRemoved;
-    const bool removed = undroppedCopies_.isEmpty() || finishReset(notRemoved);
-    if (!movedAside) {
+    const bool resetting = !resets_.empty();
+    if (pendingAside_ && !moveAside()) {
         failure = QStringLiteral("refused: the unreadable file there could not be moved aside");
+    } else if (resetting && !finishReset(failure)) {
+        // `failure` says which step of the reset stopped it.
     } else if (pendingOriginal_ && !writeOriginal()) {
         failure = QStringLiteral("refused: the file as it was read could not be kept first");
     } else if (pendingPruned_ && !writePruned()) {
         failure = QStringLiteral("refused: the days a prune removed could not be kept first");
-    } else {
+    } else if (!resetting || bytes != emptied_) {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         if (!SafeFile::write(path_, bytes)) {
-            failure = QStringLiteral("failed: the file on disk is as it was");
+            failure = resetting ? QStringLiteral("failed: the file on disk stays emptied by the reset")
+                                : QStringLiteral("failed: the file on disk is as it was");
         }
-    }
-    if (!removed) {
-        failure = failure.isEmpty() ? notRemoved : failure + "; " + notRemoved;
-    } else if (failure.isEmpty() && !notes_.empty()) {
-        for (const ResetNote& note : notes_) {
-            const std::lock_guard lock(note.written->mutex);
-            note.written->ledgers.append(QFileInfo(path_).fileName());
-        }
-        settleNotes();
     }
     // A failing save may be tried again on every tick: one warning when it starts failing.
     if (!failure.isEmpty() && !failing_) {
@@ -499,8 +404,7 @@ bool LedgerFile::write(const QByteArray& bytes) {
 }
 
 bool LedgerFile::write(const json::Json& value) {
-    const std::string text = value.dump(-1, ' ', false, json::Json::error_handler_t::replace);
-    return write(QByteArray::fromStdString(text));
+    return write(encoded(value));
 }
 
 } // namespace halvrick

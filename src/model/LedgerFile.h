@@ -3,15 +3,13 @@
 #include "core/Calendar.h"
 #include "core/Date.h"
 #include "core/JsonCoding.h"
+#include "model/ResetNote.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <ctime>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,30 +34,16 @@ public:
         std::function<MonotonicTime()> monotonic;
     };
 
-    // emptied: a reset noted beside the file was made after the file was last written; the ledger starts
-    // empty and the next write replaces the file.
+    // emptied: a reset noted beside the file still names it; the ledger starts empty and the next write
+    // replaces the file.
     enum class LoadResult { loaded, missing, unreadable, emptied };
 
-    // A reset on disk: the note "<name>.reset-unfinished" beside the first of its ledgers, whose lines name
-    // every ledger of the reset (an empty note names the ledger its own name does). Its moment is the
-    // note's modification time: the file system's clock, which stamps every copy and ledger too, so that
-    // what was made before the reset is told from what was made after by one clock (a clock set back
-    // past the reset makes later files look older).
-    struct ResetNote {
-        // The ledgers of the reset written since the note, by this process: a write in the same tick of the
-        // file system's clock as the note shows no later time. Shared by the files the reset was given to.
-        struct Written {
-            std::mutex mutex;
-            QStringList ledgers;
-        };
+    // A ledger file takes part in a reset through its note.
+    using ResetNote = halvrick::ResetNote;
 
-        QString path;
-        QStringList ledgers;
-        timespec moment{};
-        std::shared_ptr<Written> written = std::make_shared<Written>();
-    };
-
-    explicit LedgerFile(QString path);
+    // `emptied` is the file's content with nothing in it, which a reset writes before the file leaves the
+    // reset's note.
+    explicit LedgerFile(QString path, const json::Json& emptied = json::Json::object());
 
     // The folder "Halvrick" in the user's data folder; nothing when the platform names none.
     static std::optional<QString> applicationSupportFolder();
@@ -82,14 +66,13 @@ public:
     // and nothing was changed.
     static std::optional<ResetNote> noteReset(const QStringList& paths);
 
-    // First finishes every reset noted beside the file that names it (its copies made before the note go;
-    // a file last written before the note loads as emptied), else removes the oldest copies kept before
-    // prunes beyond the newest Config::keptPrunedCopies. A note goes once each of its ledgers was written
-    // after it and none keeps a copy from before it; one that cannot go changes nothing made after it.
-    // Then reads the file and hands its JSON to `decode`, which throws when the document is not a valid
-    // ledger. A file that exists but cannot be read, parsed or decoded is moved to
-    // "<name>.unreadable-<dayKey>" (a counter follows when that name is taken); until that move has
-    // succeeded every write is refused.
+    // While a reset's note names the file (ResetNote::naming), removes every copy the file kept beside it,
+    // whatever its time, and loads as emptied without reading a regular file: nothing was written to it
+    // since the reset, so neither it nor a copy holds a day booked since. Otherwise removes the oldest
+    // copies kept before prunes beyond the newest Config::keptPrunedCopies. Then reads the file and hands
+    // its JSON to `decode`, which throws when the document is not a valid ledger. A file that exists but
+    // cannot be read, parsed or decoded is moved to "<name>.unreadable-<dayKey>" (a counter follows when
+    // that name is taken); until that move has succeeded every write is refused.
     LoadResult load(const std::function<void(const json::Json&)>& decode, const std::string& dayKey);
 
     // The file as it is now is kept as "<name>.original-<dayKey>" (a counter follows when that name is
@@ -106,15 +89,16 @@ public:
     void keepPruned(const std::string& dayKey);
 
     // Reset under `note` (noteReset): no copy still to be written is made, and every copy this file kept
-    // beside it before the note ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…", by the
-    // exact names given them; a folder moved aside stays) goes now, with the temporary files that writes of
-    // the file or of a copy left. The next write fails while one of them stays, and each later write tries
-    // it again; the note finishes the reset at the next load.
+    // beside it ("<name>.pruned-…", "<name>.original-…", "<name>.unreadable-…", by the exact names
+    // given them and whatever their times; a folder moved aside stays) goes now, with the temporary files
+    // that writes of the file or of a copy left. What stays is tried again by each write.
     void dropCopies(const ResetNote& note);
 
     // Replaces the file whole (a reader sees the old or the new content), creating the folder first.
-    // False on any failure; the file on disk is then unchanged, unless the failure was only a copy a
-    // reset drops that stayed (dropCopies).
+    // While a reset's note names the file, first removes its copies, writes it emptied and takes it out of
+    // the note, each step flushed before the next, so that a stop at any step leaves the note to finish the
+    // reset and nothing booked since in a file the note names. False on any failure; the file on disk is
+    // then unchanged or, when a reset's note could not be rewritten, emptied.
     bool write(const QByteArray& bytes);
     // Invalid UTF-8 in strings is written as U+FFFD rather than failing every later save.
     bool write(const json::Json& value);
@@ -125,12 +109,11 @@ private:
     bool writePruned();
     // Removes the oldest copies kept before prunes beyond Config::keptPrunedCopies, never `kept`.
     void boundPrunedCopies(const std::optional<QString>& kept);
-    // Takes on the reset of `note`: lists the copies made before it.
-    void adoptReset(const ResetNote& note);
-    // Removes what a reset asked to drop; what stays is described in `failure`.
+    // Removes what a reset drops; what stays, when anything does.
+    std::optional<QString> dropResetCopies();
+    // Under the notes that name the file: removes what a reset drops, writes the file emptied and takes it
+    // out of each note; what failed is described in `failure`.
     bool finishReset(QString& failure);
-    // Removes each note whose reset is whole on disk.
-    void settleNotes();
     // Copies the file as it is now to "<name>.<kind>-<pending>" on a free name, then clears `pending`;
     // true when there was nothing to copy.
     bool keepCopy(const char* kind, std::optional<std::string>& pending, std::optional<QString>& kept);
@@ -144,10 +127,10 @@ private:
     std::optional<QString> originalPath_;
     // The day key of a copy before a prune that is still to be written.
     std::optional<std::string> pendingPruned_;
-    // The copies a reset removes that could not be removed yet, and the notes of the resets that name
-    // this file, until they go.
-    QStringList undroppedCopies_;
-    std::vector<ResetNote> notes_;
+    // The file with nothing in it, as write() puts it on disk.
+    QByteArray emptied_;
+    // The notes of the resets that still name the file.
+    std::vector<ResetNote> resets_;
     // The last write failed; it was logged.
     bool failing_ = false;
 };

@@ -116,8 +116,10 @@ public:
 
     // Empties the ledger and writes at once, for a reset whose note is on disk (LedgerFile::noteReset;
     // nothing for a ledger in memory only). The write first removes every copy of the history the file kept
-    // beside it (LedgerFile::dropCopies). Until both succeeded the store stays dirty and tries again; the
-    // note finishes the reset at the next load in any case.
+    // beside it (LedgerFile::dropCopies), then writes the file emptied and takes it out of the note
+    // (LedgerFile::write). Until all of that succeeded the store stays dirty and tries again, and a later
+    // write with days booked since takes the same steps first; the note finishes the reset at the next load
+    // in any case.
     void reset(const std::optional<LedgerFile::ResetNote>& note) {
         ledger_.reset();
         mendedFigures_ = 0;
@@ -169,7 +171,7 @@ protected:
             // A failure shows again, and harmlessly, when the file is read and written.
             QDir().mkpath(*folder);
             fileURL_ = *folder + "/" + fileName;
-            file_ = std::make_shared<LedgerFile>(*fileURL_);
+            file_ = std::make_shared<LedgerFile>(*fileURL_, Ledger().toJson());
             const std::string dayKey = StatsLedger::dayKey(clocks_.now(), clocks_.calendar());
             const LedgerFile::LoadResult loaded = file_->load(
                 [this](const json::Json& value) {
@@ -177,7 +179,7 @@ protected:
                     mendedFigures_ = ledger_.mendFigures();
                 },
                 dayKey);
-            // The file still holds the days a reset cut short removed: the next save replaces it.
+            // The file still holds the days a reset cut short removed: the next save empties it first.
             if (loaded == LedgerFile::LoadResult::emptied) {
                 setDirty(true);
             }

@@ -370,9 +370,10 @@ TEST(LedgerFileTest, ResetRemovesTheNamesTheLedgerGivesAndNothingAlike) {
     EXPECT_FALSE(QFileInfo::exists(path + ".reset-unfinished"));
 }
 
-// Reset: the next write removes every copy the file kept, of every kind and whatever it is (a link goes,
-// not what it points to), and makes none of the copies that were still to be written. A folder moved
-// aside and another ledger's copies stay; copies kept after the reset are the new history's.
+// Reset: the next write removes every copy the file kept, of every kind, whatever it is (a link goes, not
+// what it points to) and whatever its time (one stamped after the note, by a clock that ran ahead), and
+// makes none of the copies that were still to be written. A folder moved aside and another ledger's copies
+// stay; copies kept after the reset are the new history's.
 TEST(LedgerFileTest, DroppedCopiesOfEveryKindGoWithTheNextWrite) {
     QTemporaryDir tmp;
     QTemporaryDir outside;
@@ -386,6 +387,7 @@ TEST(LedgerFileTest, DroppedCopiesOfEveryKindGoWithTheNextWrite) {
     writeBytes(path + ".pruned-2026-01-01", "pruned");
     writeBytes(path + ".pruned-2026-01-01-2", "pruned again");
     writeBytes(path + ".original-2026-02-02", "as read");
+    setAge(path + ".original-2026-02-02", -3600);
     writeBytes(outside.path() + "/target", "not ours");
     ASSERT_TRUE(QFile::link(outside.path() + "/target", path + ".unreadable-2026-03-04"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path + ".unreadable-2026-03-06").constData(), 0600), 0);
@@ -446,7 +448,8 @@ TEST(LedgerFileTest, ACopyResetCannotRemoveFailsTheWritesUntilItGoes) {
 }
 
 // A reset that a copy outlasted finishes when the ledger is next loaded, once the copy can go: after a
-// restart nothing of the old history is left, the ledger keeps what was written since, and the note goes.
+// restart nothing of the old history is left, the first write empties the file and takes it out of the
+// note, and from then on the ledger keeps what it is given and the copies it makes.
 TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
     QTemporaryDir tmp;
     const QString folder = tmp.path() + "/data";
@@ -456,44 +459,45 @@ TEST(LedgerFileTest, AResetACopyOutlastedFinishesAtTheNextLoad) {
     writeBytes(path, "{\"n\": 1}");
     writeBytes(copy, "60 days");
     writeBytes(folder + "/ledger.json.pruned-notes.txt", "the user's");
-    setAge(path, 100);
-    setAge(copy, 100);
     const std::optional<LedgerFile::ResetNote> noted = LedgerFile::noteReset({path});
     ASSERT_TRUE(noted);
     const int status = inChildWithFolderReadOnly(folder, [&] {
-            LedgerFile file(path);
-            std::optional<std::int64_t> n;
-            if (file.load(decodeInto(n), "2026-03-05") != LedgerFile::LoadResult::emptied) {
-                return 12;
-            }
-            file.dropCopies(*noted);
-            return file.write(json::Json{{"n", 0}}) ? 13 : 0;
-        });
+        LedgerFile file(path, json::Json{{"n", 0}});
+        std::optional<std::int64_t> n;
+        if (file.load(decodeInto(n), "2026-03-05") != LedgerFile::LoadResult::emptied) {
+            return 12;
+        }
+        file.dropCopies(*noted);
+        return file.write(json::Json{{"n", 0}}) ? 13 : 0;
+    });
     ASSERT_EQ(status, 0);
     ASSERT_EQ(readBytes(copy), "60 days");
+    ASSERT_EQ(readBytes(path), "{\"n\": 1}");
     ASSERT_TRUE(QFileInfo::exists(note));
-    writeBytes(path, "{\"n\": 2}");
-    setAge(note, 50);
 
-    LedgerFile restarted(path);
+    LedgerFile restarted(path, json::Json{{"n", 0}});
     std::optional<std::int64_t> n;
-    EXPECT_EQ(restarted.load(decodeInto(n), "2026-03-06"), LedgerFile::LoadResult::loaded);
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(entriesOf(folder), (QStringList{"ledger.json", "ledger.json.pruned-notes.txt"}));
+    EXPECT_EQ(restarted.load(decodeInto(n), "2026-03-06"), LedgerFile::LoadResult::emptied);
+    EXPECT_EQ(n, std::nullopt);
+    EXPECT_EQ(entriesOf(folder),
+              (QStringList{"ledger.json", "ledger.json.pruned-notes.txt", "ledger.json.reset-unfinished"}));
     EXPECT_TRUE(restarted.write(json::Json{{"n", 3}}));
+    EXPECT_EQ(entriesOf(folder), (QStringList{"ledger.json", "ledger.json.pruned-notes.txt"}));
 
     // Loaded again, the reset is over: copies kept since are the new history's.
     writeBytes(path + ".original-2026-03-06", "new history");
     LedgerFile again(path);
     EXPECT_EQ(again.load(decodeInto(n), "2026-03-07"), LedgerFile::LoadResult::loaded);
+    EXPECT_EQ(n, 3);
     EXPECT_EQ(readBytes(path + ".original-2026-03-06"), "new history");
 }
 
-// A load finishes each reset noted beside the ledger that names it, before an unreadable file is moved
-// aside: what was made before the note goes, and a ledger last written before it loads as emptied; what
-// was made after it is kept, an unreadable ledger moved aside as ever. A note goes once its reset is whole:
-// at the load, or with the write that replaces the emptied ledger.
-TEST(LedgerFileTest, ALoadFinishesTheResetsNotedBesideTheLedger) {
+// A load finishes each reset noted beside the ledger that still names it: every copy the ledger kept
+// goes, whatever its time, and a regular file loads as emptied; anything else by the ledger's name is moved
+// aside, as ever, to go with the first write. A ledger the note no longer names (struck, or written since
+// an older note by the file times that note goes by) keeps its file and every copy. The first write takes
+// the ledger out of the note, which goes unless it still names the other ledger (from before the note).
+TEST(LedgerFileTest, ALoadFinishesTheResetsThatStillNameTheLedger) {
     struct Case {
         const char* name;
         // The note's name and content; the ledger's bytes and whether they were written after the note.
@@ -505,48 +509,110 @@ TEST(LedgerFileTest, ALoadFinishesTheResetsNotedBesideTheLedger) {
         QStringList left;
     };
     const QByteArray broken = "{\"n\": ";
+    const QByteArray one = "{\"n\": 1}";
+    const QStringList everyCopy{"ledger.json", "ledger.json.pruned-2026-03-06",
+                                "ledger.json.unreadable-2026-03-05", "ledger.json.~abc123", "other.json"};
+    const char* own = "ledger.json.reset-unfinished";
+    const char* other = "other.json.reset-unfinished";
+    using enum LedgerFile::LoadResult;
     const std::vector<Case> cases{
-        {"an empty note names its own ledger", "ledger.json.reset-unfinished", "", "{\"n\": 1}", false,
-         LedgerFile::LoadResult::emptied,
-         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.reset-unfinished"}},
-        {"a note of two ledgers", "other.json.reset-unfinished", "other.json\nledger.json\n", "{\"n\": 1}",
-         false, LedgerFile::LoadResult::emptied,
-         {"ledger.json", "ledger.json.pruned-2026-03-06", "other.json.reset-unfinished"}},
-        {"a ledger written after", "other.json.reset-unfinished", "ledger.json\nother.json\n", "{\"n\": 1}",
-         true, LedgerFile::LoadResult::loaded, {"ledger.json", "ledger.json.pruned-2026-03-06"}},
-        {"an unreadable ledger from before", "ledger.json.reset-unfinished", "", broken, false,
-         LedgerFile::LoadResult::emptied,
-         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.reset-unfinished"}},
-        {"an unreadable ledger from after", "ledger.json.reset-unfinished", "", broken, true,
-         LedgerFile::LoadResult::unreadable, {"ledger.json.pruned-2026-03-06", "ledger.json.unreadable-2026-03-05"}},
-        {"a note of another ledger", "other.json.reset-unfinished", "other.json\n", "{\"n\": 1}", false,
-         LedgerFile::LoadResult::loaded,
-         {"ledger.json", "ledger.json.pruned-2026-03-06", "ledger.json.unreadable-2026-03-05",
-          "ledger.json.~abc123", "other.json.reset-unfinished"}},
+        {"a note naming it", other, "halvrick reset 2\nother.json\nledger.json\n", one, true, emptied,
+         {"ledger.json", "other.json", other}},
+        {"a note that struck it", own, "halvrick reset 2\nother.json\n", one, false, loaded,
+         everyCopy + QStringList{own}},
+        {"an unreadable ledger", own, "halvrick reset 2\nledger.json\n", broken, true, emptied,
+         {"ledger.json", own, "other.json"}},
+        {"a directory by the ledger's name", own, "halvrick reset 2\nledger.json\n", "", false, unreadable,
+         {own, "ledger.json.unreadable-2026-03-05", "other.json"}},
+        {"an older, empty note", own, "", one, false, emptied, {"ledger.json", own, "other.json"}},
+        {"an older note of two ledgers", other, "other.json\nledger.json\n", one, false, emptied,
+         {"ledger.json", "other.json", other}},
+        {"a ledger written after an older note", other, "ledger.json\nother.json\n", one, true, loaded,
+         everyCopy + QStringList{other}},
+        {"an unreadable ledger written after an older note", own, "", broken, true, unreadable,
+         {"ledger.json.pruned-2026-03-06", "ledger.json.unreadable-2026-03-05",
+          "ledger.json.unreadable-2026-03-05-2", "ledger.json.~abc123", "other.json"}},
+        {"a note of another ledger", other, "other.json\n", one, false, loaded, everyCopy + QStringList{other}},
+    };
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
     };
     for (const Case& c : cases) {
         QTemporaryDir tmp;
         const QString path = tmp.path() + "/ledger.json";
-        writeBytes(tmp.path() + "/" + c.note, c.noted);
-        writeBytes(path, c.ledger);
+        const QString note = tmp.path() + "/" + c.note;
+        writeBytes(note, c.noted);
+        if (c.name == std::string("a directory by the ledger's name")) {
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        } else {
+            writeBytes(path, c.ledger);
+            setAge(path, c.ledgerAfter ? 10 : 100);
+        }
+        writeBytes(tmp.path() + "/other.json", "{\"n\": 5}");
         writeBytes(path + ".unreadable-2026-03-05", "old");
         writeBytes(path + ".~abc123", "old, cut short");
-        writeBytes(path + ".pruned-2026-03-06", "new");
-        for (const char* old : {".unreadable-2026-03-05", ".~abc123"}) {
-            setAge(path + old, 100);
+        // Stamped after the note: under a clock set back, a copy from before it may be.
+        writeBytes(path + ".pruned-2026-03-06", "stamped later");
+        for (const char* old : {"other.json", "ledger.json.unreadable-2026-03-05", "ledger.json.~abc123"}) {
+            setAge(tmp.path() + "/" + old, 100);
         }
-        setAge(tmp.path() + "/" + c.note, 50);
-        setAge(path, c.ledgerAfter ? 10 : 100);
+        setAge(note, 50);
         LedgerFile file(path);
         std::optional<std::int64_t> n;
         EXPECT_EQ(file.load(decodeInto(n), "2026-03-05"), c.loaded) << c.name;
-        EXPECT_EQ(entriesOf(tmp.path()), c.left) << c.name;
-        EXPECT_EQ(n.has_value(), c.loaded == LedgerFile::LoadResult::loaded) << c.name;
-        if (c.loaded == LedgerFile::LoadResult::emptied) {
-            // No other ledger of the note holds anything from before it.
-            EXPECT_TRUE(file.write(json::Json{{"n", 0}})) << c.name;
-            EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/" + c.note)) << c.name;
+        EXPECT_EQ(sorted(entriesOf(tmp.path())), sorted(c.left)) << c.name;
+        EXPECT_EQ(n.has_value(), c.loaded == loaded) << c.name;
+        if (c.loaded != loaded) {
+            EXPECT_TRUE(file.write(json::Json{{"n", 2}})) << c.name;
+            EXPECT_EQ(QFileInfo::exists(note), QString(c.noted).contains("other.json")) << c.name;
+            EXPECT_EQ(readBytes(path), "{\"n\":2}") << c.name;
+            EXPECT_TRUE(ResetNote::naming(path).empty()) << c.name;
         }
+    }
+}
+
+// A write under a reset's note takes its steps in an order that a stop at any of them leaves safe, and
+// goes no further than a step that fails: the copies go, then the file is written emptied, then the note
+// is rewritten without it, and only then does the file take what was booked since. A file that cannot be
+// emptied (a link into a folder that refuses it) stays named with its old bytes; a note that cannot be
+// rewritten leaves the file emptied, never holding what was booked since while the note names it.
+TEST(LedgerFileTest, AWriteUnderAResetEmptiesTheFileBeforeTheNoteLetsItGo) {
+    for (const bool noteRefused : {false, true}) {
+        const char* name = noteRefused ? "the note refused" : "the file refused";
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + "/data";
+        const QString elsewhere = tmp.path() + "/elsewhere";
+        const QString path = folder + "/ledger.json";
+        writeBytes(elsewhere + "/ledger.json", "{\"n\": 1}");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Open to the other user the refusing child may run as.
+        ASSERT_TRUE(QFile::setPermissions(elsewhere, QFile::Permissions(0x7777)));
+        ASSERT_TRUE(QFile::link(elsewhere + "/ledger.json", path));
+        writeBytes(path + ".pruned-2026-01-01", "old");
+        const std::optional<LedgerFile::ResetNote> note = LedgerFile::noteReset({path});
+        ASSERT_TRUE(note);
+        const QByteArray noted = readBytes(note->path());
+        LedgerFile file(path, json::Json{{"n", 0}});
+        std::optional<std::int64_t> n;
+        ASSERT_EQ(file.load(decodeInto(n), "2026-03-05"), LedgerFile::LoadResult::emptied);
+        ASSERT_EQ(entriesOf(folder), (QStringList{"ledger.json", "ledger.json.reset-unfinished"})) << name;
+
+        const int status = inChildWithFolderReadOnly(noteRefused ? folder : elsewhere, [&] {
+            if (file.write(json::Json{{"n", 2}})) {
+                return 12;
+            }
+            if (readBytes(note->path()) != noted) {
+                return 13;
+            }
+            return readBytes(path) == (noteRefused ? "{\"n\":0}" : "{\"n\": 1}") ? 0 : 14;
+        });
+        EXPECT_EQ(status, 0) << name;
+
+        EXPECT_TRUE(file.write(json::Json{{"n", 3}})) << name;
+        EXPECT_EQ(readBytes(path), "{\"n\":3}") << name;
+        EXPECT_EQ(entriesOf(folder), QStringList{"ledger.json"}) << name;
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << name;
     }
 }
 

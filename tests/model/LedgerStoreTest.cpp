@@ -6,6 +6,7 @@
 #include "core/VitalsLedger.h"
 #include "model/StatsStore.h"
 #include "model/VitalsStore.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,8 +264,17 @@ TEST(LedgerStoreTest, ResetRemovesTheCopiesAfterTheWritesPostedBeforeIt) {
 }
 
 // The steps of a reset of both ledgers in the order the app takes them (AppModel::resetStats): the note
-// naming both, then for each ledger its copies removed and the emptied ledger written.
-enum class ResetStep { noted, statsCopiesRemoved, statsWritten, vitalsCopiesRemoved, vitalsWritten };
+// naming both, then for each ledger its copies removed, its file written emptied and the ledger taken out
+// of the note, which goes with the last.
+enum class ResetStep {
+    noted,
+    statsCopiesRemoved,
+    statsEmptied,
+    statsStruck,
+    vitalsCopiesRemoved,
+    vitalsEmptied,
+    vitalsStruck
+};
 
 class LedgerStoreResetCutShortTest : public testing::TestWithParam<ResetStep> {};
 
@@ -283,7 +293,8 @@ void fillBeforeAReset(const QString& folder, FakeClocks& c) {
 
 // A reset ended after each of its steps (the child process stops there, as a kill would stop it: nothing
 // after runs) finishes whole at the next start: both ledgers load empty of the days before it, the copies
-// made before it are gone, a copy made after it stays, and the note goes with the first saves.
+// made before it are gone, and the note goes with the first saves. What that start books and the copies
+// made since are kept by the start after it.
 TEST_P(LedgerStoreResetCutShortTest, TheNextStartFinishesTheResetWhole) {
     QTemporaryDir tmp;
     const QString folder = tmp.path();
@@ -297,13 +308,19 @@ TEST_P(LedgerStoreResetCutShortTest, TheNextStartFinishesTheResetWhole) {
         if (!note) {
             return 10;
         }
-        LedgerFile statsFile(stats);
-        LedgerFile vitalsFile(vitals);
+        LedgerFile statsFile(stats, StatsLedger().toJson());
+        LedgerFile vitalsFile(vitals, VitalsLedger().toJson());
+        // The first step of a write under the note, as a stop inside the write leaves it.
+        const auto emptied = [](const QString& path, const json::Json& empty) {
+            return SafeFile::write(path, QByteArray::fromStdString(empty.dump()));
+        };
         const std::vector<std::pair<ResetStep, std::function<bool()>>> steps{
             {ResetStep::statsCopiesRemoved, [&] { return (statsFile.dropCopies(*note), true); }},
-            {ResetStep::statsWritten, [&] { return statsFile.write(StatsLedger().toJson()); }},
+            {ResetStep::statsEmptied, [&] { return emptied(stats, StatsLedger().toJson()); }},
+            {ResetStep::statsStruck, [&] { return statsFile.write(StatsLedger().toJson()); }},
             {ResetStep::vitalsCopiesRemoved, [&] { return (vitalsFile.dropCopies(*note), true); }},
-            {ResetStep::vitalsWritten, [&] { return vitalsFile.write(VitalsLedger().toJson()); }},
+            {ResetStep::vitalsEmptied, [&] { return emptied(vitals, VitalsLedger().toJson()); }},
+            {ResetStep::vitalsStruck, [&] { return vitalsFile.write(VitalsLedger().toJson()); }},
         };
         for (const auto& [step, take] : steps) {
             if (step > GetParam()) {
@@ -317,39 +334,144 @@ TEST_P(LedgerStoreResetCutShortTest, TheNextStartFinishesTheResetWhole) {
     });
     ASSERT_EQ(status, 0);
     const QString note = stats + ".reset-unfinished";
-    EXPECT_EQ(QFileInfo::exists(note), GetParam() != ResetStep::vitalsWritten);
-    if (QFileInfo::exists(note)) {
-        setAge(note, 50);
+    EXPECT_EQ(QFileInfo::exists(note), GetParam() != ResetStep::vitalsStruck);
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    };
+    const std::vector<std::string> today{StatsLedger::dayKey(c.now, c.calendar)};
+    {
+        StatsStore statsStore(400, c.clocks(), folder);
+        VitalsStore vitalsStore(400, c.clocks(), folder);
+        EXPECT_TRUE(statsStore.ledger().days.empty());
+        EXPECT_TRUE(vitalsStore.ledger().days.empty());
+        statsStore.ledger().addActive(60, c.now, c.calendar);
+        statsStore.setDirty(true);
+        statsStore.save();
+        vitalsStore.record(sampleAt(c.now), apps, 5);
+        vitalsStore.save();
+        EXPECT_EQ(entries(), (QStringList{"stats.json", "vitals.json"}));
     }
-    writeBytes(stats + ".unreadable-2026-03-05", "made after the reset");
+    EXPECT_EQ(daysIn(Kind::stats, stats), today);
+    EXPECT_EQ(daysIn(Kind::vitals, vitals), today);
 
-    StatsStore statsStore(400, c.clocks(), folder);
-    VitalsStore vitalsStore(400, c.clocks(), folder);
-    EXPECT_TRUE(statsStore.ledger().days.empty());
-    EXPECT_TRUE(vitalsStore.ledger().days.empty());
-    statsStore.save();
-    vitalsStore.save();
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                     QDir::Name),
-              (QStringList{"stats.json", "stats.json.unreadable-2026-03-05", "vitals.json"}));
-    EXPECT_EQ(daysIn(Kind::stats, stats), std::vector<std::string>());
-    EXPECT_EQ(daysIn(Kind::vitals, vitals), std::vector<std::string>());
+    writeBytes(stats + ".unreadable-2026-03-05", "made after the reset");
+    const StatsStore statsStore(400, c.clocks(), folder);
+    const VitalsStore vitalsStore(400, c.clocks(), folder);
+    EXPECT_EQ(statsStore.ledger().days.size(), 1U);
+    EXPECT_EQ(vitalsStore.ledger().days.size(), 1U);
     EXPECT_EQ(readBytes(stats + ".unreadable-2026-03-05"), "made after the reset");
 }
 
 std::string stepName(const testing::TestParamInfo<ResetStep>& info) {
-    static const std::vector<std::string> names{"Noted", "StatsCopiesRemoved", "StatsWritten",
-                                                "VitalsCopiesRemoved", "VitalsWritten"};
+    static const std::vector<std::string> names{"Noted",        "StatsCopiesRemoved",  "StatsEmptied",
+                                                "StatsStruck",  "VitalsCopiesRemoved", "VitalsEmptied",
+                                                "VitalsStruck"};
     return names.at(static_cast<std::size_t>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, LedgerStoreResetCutShortTest,
-                         testing::Values(ResetStep::noted, ResetStep::statsCopiesRemoved, ResetStep::statsWritten,
-                                         ResetStep::vitalsCopiesRemoved, ResetStep::vitalsWritten),
+                         testing::Values(ResetStep::noted, ResetStep::statsCopiesRemoved,
+                                         ResetStep::statsEmptied, ResetStep::statsStruck,
+                                         ResetStep::vitalsCopiesRemoved, ResetStep::vitalsEmptied,
+                                         ResetStep::vitalsStruck),
                          stepName);
 
-// A whole reset whose note could not be removed: each start after it keeps the days booked since and the
-// files made since, the copy of an unreadable ledger too, and the note goes once it can.
+// A reset cut short, its note dated ahead of the file system's clock (the clock set back since): the first
+// start empties both ledgers, and what it books is kept by the next start, whose files are still stamped
+// before the note. The note goes with the first start's saves. The note as this version writes it, and as
+// the version before wrote it (no heading, judged by file times once).
+TEST(LedgerStoreTest, AResetCutShortSettlesUnderAClockSetBack) {
+    for (const QByteArray& noted : {QByteArray("halvrick reset 2\nstats.json\nvitals.json\n"),
+                                   QByteArray("stats.json\nvitals.json\n")}) {
+        QTemporaryDir tmp;
+        const QString folder = tmp.path();
+        const QString note = folder + "/stats.json.reset-unfinished";
+        FakeClocks c;
+        fillBeforeAReset(folder, c);
+        writeBytes(note, noted);
+        setAge(note, -3600);
+
+        for (int start = 0; start < 3; ++start) {
+            StatsStore statsStore(400, c.clocks(), folder);
+            VitalsStore vitalsStore(400, c.clocks(), folder);
+            EXPECT_EQ(statsStore.ledger().days.size(), start == 0 ? 0U : 1U) << noted.constData() << start;
+            EXPECT_EQ(vitalsStore.ledger().days.size(), start == 0 ? 0U : 1U) << noted.constData() << start;
+            statsStore.ledger().addActive(60, c.now, c.calendar);
+            statsStore.setDirty(true);
+            statsStore.save();
+            vitalsStore.record(sampleAt(c.now), apps, 5);
+            vitalsStore.save();
+            EXPECT_FALSE(QFileInfo::exists(note)) << noted.constData() << start;
+            EXPECT_EQ(filesSetAside(folder), QStringList()) << noted.constData() << start;
+            EXPECT_EQ(filesKeptFromPrunes(folder), QStringList()) << noted.constData() << start;
+        }
+        EXPECT_EQ(daysIn(Kind::stats, folder + "/stats.json").size(), 1U);
+    }
+}
+
+// A reset's note the data folder refuses to rewrite, the ledgers linked into a folder that takes writes:
+// a start under it writes the ledgers emptied and no further, so no later start empties a day booked since,
+// and the booked time stays to be saved; once the note can be rewritten the saves go through, the note
+// goes, and the next start keeps what was booked.
+TEST(LedgerStoreTest, ANoteThatCannotBeRewrittenLetsNoDayBookedSinceOnDisk) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/data";
+    const QString elsewhere = tmp.path() + "/elsewhere";
+    const QString stats = folder + "/stats.json";
+    const QString vitals = folder + "/vitals.json";
+    FakeClocks c;
+    fillBeforeAReset(elsewhere, c);
+    // Open to the other user the refusing child may run as.
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(elsewhere + "/stats.json", stats));
+    ASSERT_TRUE(QFile::link(elsewhere + "/vitals.json", vitals));
+    ASSERT_TRUE(LedgerFile::noteReset({stats, vitals}));
+    const QByteArray noted = readBytes(stats + ".reset-unfinished");
+
+    const auto bookAndSave = [&](StatsStore& statsStore, VitalsStore& vitalsStore) {
+        statsStore.ledger().addActive(60, c.now, c.calendar);
+        statsStore.setDirty(true);
+        statsStore.save();
+        vitalsStore.record(sampleAt(c.now), apps, 5);
+        vitalsStore.save();
+    };
+    const int status = inChildWithFolderReadOnly(folder, [&] {
+        for (int start = 0; start < 2; ++start) {
+            StatsStore statsStore(400, c.clocks(), folder);
+            VitalsStore vitalsStore(400, c.clocks(), folder);
+            if (!statsStore.ledger().days.empty() || !vitalsStore.ledger().days.empty()) {
+                return 20 + start;
+            }
+            bookAndSave(statsStore, vitalsStore);
+            if (!statsStore.isDirty() || !vitalsStore.isDirty() || !daysIn(Kind::stats, stats).empty() ||
+                !daysIn(Kind::vitals, vitals).empty()) {
+                return 22 + start;
+            }
+        }
+        return readBytes(stats + ".reset-unfinished") == noted ? 0 : 24;
+    });
+    ASSERT_EQ(status, 0);
+
+    {
+        StatsStore statsStore(400, c.clocks(), folder);
+        VitalsStore vitalsStore(400, c.clocks(), folder);
+        EXPECT_TRUE(statsStore.ledger().days.empty());
+        bookAndSave(statsStore, vitalsStore);
+        EXPECT_FALSE(statsStore.isDirty());
+        EXPECT_FALSE(vitalsStore.isDirty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(stats + ".reset-unfinished"));
+    const StatsStore statsStore(400, c.clocks(), folder);
+    const VitalsStore vitalsStore(400, c.clocks(), folder);
+    EXPECT_EQ(statsStore.ledger().days.size(), 1U);
+    EXPECT_EQ(vitalsStore.ledger().days.size(), 1U);
+}
+
+// A whole reset of the version before, whose note could not be removed (it named both ledgers until then):
+// each start after it keeps the days booked since and the files made since, the copy of an unreadable
+// ledger too, and the note goes once it can.
 TEST(LedgerStoreTest, ANoteThatStaysRepeatsNoReset) {
     QTemporaryDir tmp;
     const QString folder = tmp.path() + "/data";
