@@ -14,10 +14,9 @@ Usage: pane-edge.py <seconds> cut <name>     (scrolls so that an edge of the pan
                                               keyboard went to another program)
        pane-edge.py <seconds> at <name>      (prints "<x> <y>", the middle of the control, anywhere in a
                                               window of the program)
-       pane-edge.py <seconds> click <name>   (moves the pointer onto the middle of the control and clicks at
-                                              once, through the accessibility registry's pointer, a
-                                              millisecond after reading where the control is; prints
-                                              "<x> <y>", where it clicked)
+       pane-edge.py <seconds> click <name>   (moves the pointer onto the middle of the control and clicks
+                                              once the program shows it there, through the accessibility
+                                              registry's pointer; prints "<x> <y>", where it clicked)
        pane-edge.py <seconds> shows <name>   (waits until a control of that name shows)
 A name that ends in "*" is a name's beginning: today's grade carries the live grade.
 """
@@ -126,9 +125,23 @@ def middle(seconds, name):
 
 
 def click(seconds, name):
-    """Reads where the control is and clicks there at once: what the program shows may change between a
-    slower look and the click, and the click would be aimed at where the control no longer is."""
+    """Moves the pointer onto the control and clicks it at once, as a person's pointer comes in and clicks
+    in one motion. What the program shows may change while the pointer is on its way; the pointer follows
+    the control until the program, asked after the pointer came, answers with the control where the pointer
+    is. From then on nothing may move under it: the click lands where the program last showed the control."""
+    deadline = time.monotonic() + seconds
     x, y = middle(seconds, name)
+    while True:
+        pyatspi.Registry.generateMouseEvent(x, y, pyatspi.MOUSE_ABS)
+        # The first answer comes after the program has taken in the pointer's coming, which reached it
+        # before the question; the second is what it shows with the pointer on it.
+        middle(seconds, name)
+        now = middle(seconds, name)
+        if now == (x, y):
+            break
+        if time.monotonic() > deadline:
+            driver.fail("%r kept moving away from the pointer for %g s" % (name, seconds))
+        x, y = now
     pyatspi.Registry.generateMouseEvent(x, y, pyatspi.MOUSE_B1C)
     print("%d %d" % (x, y))
 

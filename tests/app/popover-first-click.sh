@@ -76,15 +76,10 @@ start_program
 wait_for 20 activate || fail "the program did not answer Activate on its session bus"
 wait_for 20 program_window window_of >/dev/null || fail "the program's window did not show"
 
-# A click that did nothing fails where the control still stands where it was clicked; one whose control
-# stands elsewhere was aimed where the control no longer was, in the moment between looking and clicking
-# with the pointer not yet on the window, and is clicked again. A few such are a busy machine; more say
-# that the controls move under the clicks.
+# Each click must act: once the pointer is on the window, nothing moves under it, whatever the rows do.
 rounds=20
-done_rounds=0
-missed=0
-while [ "$done_rounds" -lt "$rounds" ]; do
-    if [ $((done_rounds % 2)) = 0 ]; then
+for round in $(seq 1 "$rounds"); do
+    if [ $((round % 2)) = 1 ]; then
         control="Settings…" opened="Settings"
     else
         control="More" opened="the More menu"
@@ -100,21 +95,11 @@ while [ "$done_rounds" -lt "$rounds" ]; do
         wait_for 10 settings_shows && acted=1 || acted=0
     fi
     if [ "$acted" = 0 ]; then
-        edge 20 at "$control" >"$work/now" || fail "\"$control\" went after a click on it"
-        if cmp -s "$work/aimed" "$work/now"; then
-            fail "a click on \"$control\" at $(cat "$work/aimed"), where it still stands, opened no $opened" \
-                "(click $((done_rounds + 1)) of $rounds)" "$(cat "$work/why")"
-        fi
-        missed=$((missed + 1))
-        echo "popover-first-click: \"$control\" moved from $(cat "$work/aimed") to $(cat "$work/now")" \
-            "before the pointer came"
-        [ "$missed" -le 3 ] || fail "$missed clicks found their control moved away from where it was aimed"
-    else
-        done_rounds=$((done_rounds + 1))
+        edge 20 at "$control" >"$work/now" 2>/dev/null || echo "gone" >"$work/now"
+        fail "a click on \"$control\" at $(cat "$work/aimed") opened no $opened (click $round of $rounds;" \
+            "it stands at $(cat "$work/now") now)" "$(cat "$work/why")"
     fi
-    # What a click on a control that moved there opened goes too.
     close_opened
 done
-echo "popover-first-click: $rounds clicks, each the moment the pointer came, each opened what it was for" \
-    "($missed aimed where the control no longer was)"
+echo "popover-first-click: $rounds clicks, each the moment the pointer came, each opened what it was for"
 quit_program
