@@ -23,14 +23,6 @@ FocusMove focusMove(const FocusFacts& facts) {
                                                                       : FocusMove::stay;
 }
 
-bool keyboardHolds(const HoldFacts& facts) {
-    return facts.keyed && facts.windowActive && facts.shows && facts.wouldHideFocus;
-}
-
-bool pointerHolds(const HoldFacts& facts) {
-    return facts.pointerInside && facts.windowActive && facts.shows;
-}
-
 PopoverFocus::PopoverFocus(QWidget& view) : view_(view) {}
 
 QWidget* PopoverFocus::focusInside() const {

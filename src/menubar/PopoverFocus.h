@@ -44,29 +44,8 @@ enum class FocusMove {
 // meant for the person's control stays theirs.
 FocusMove focusMove(const FocusFacts& facts);
 
-struct HoldFacts {
-    // A key was pressed in the popover, or Tab moved its focus, since it opened.
-    bool keyed = false;
-    // The popover's window is the one the keyboard types into.
-    bool windowActive = false;
-    bool shows = false;
-    // What the model wants shown now would hide the control with the focus.
-    bool wouldHideFocus = false;
-    // The pointer rests on the popover.
-    bool pointerInside = false;
-};
-
-// Whether what would hide the keyboard's control waits for it. No key lands in a window that is not
-// active: a person who went to another program holds nothing up.
-bool keyboardHolds(const HoldFacts& facts);
-// Whether what comes of itself waits for the pointer resting on the popover, so that nothing moves under
-// a click. A pointer left over a window that is not active, while the person works in another program,
-// holds nothing up.
-bool pointerHolds(const HoldFacts& facts);
-
-// The popover's keyboard: its Tab order top to bottom, the focus it remembers across a refresh and moves
-// only when its control went, and whether the person's own keys are behind it. Owned by the popover's
-// view; main thread only.
+// The popover's keyboard: its Tab order top to bottom, and the focus it remembers across a refresh and
+// moves only when its control went. Owned by the popover's view; main thread only.
 class PopoverFocus {
 public:
     explicit PopoverFocus(QWidget& view);
@@ -98,15 +77,8 @@ public:
     // Focus on `control`, heard by a screen reader even when Qt had it there already.
     void moveFocus(QWidget& control);
 
-    // The person's own key in the view, or a focus they moved with the keyboard.
-    void noteKey() { keyed_ = true; }
-    bool keyed() const { return keyed_; }
-    // The view closed: the next opening starts unkeyed.
-    void forgetKeys() { keyed_ = false; }
-
 private:
     QWidget& view_;
-    bool keyed_ = false;
     std::function<std::vector<QWidget*>()> counterparts_;
 };
 

@@ -26,7 +26,6 @@
 #include "ui/Theme.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -71,6 +70,8 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
                          QWidget* parent)
     : QWidget(parent), model_(model), showsDebug_(showsDebug), actions_(std::move(actions)),
       clock_(std::move(clock)), refresher_(new CoalescedRefresh(*this, [this] { refresh(); })) {
+    hold_.emplace(
+        *this, [this] { return snapshot(); }, [this] { refresher_->request(); });
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +114,7 @@ PopoverView::PopoverView(AppModel& model, bool showsDebug, PopoverActions action
     // keyboard's control once the focus moves on.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if ((old && blameList_->isAncestorOf(old) && !(now && blameList_->isAncestorOf(now))) ||
-            (keyHold_ && old && isAncestorOf(old))) {
+            (hold_->holdsForKeyboard() && old && isAncestorOf(old))) {
             refresher_->request();
         }
     });
@@ -126,9 +127,9 @@ PopoverView::PopoverView(AppModel& model, PopoverActions actions, QWidget* paren
 
 PopoverView::~PopoverView() {
     // The widgets below go after this body, each giving up its focus as it goes: by then there is no
-    // popover left to tell, nor to filter the events of.
+    // popover left to tell, nor to watch the events of.
     disconnect(focusWatch_);
-    qApp->removeEventFilter(this);
+    hold_.reset();
 }
 
 QWidget* PopoverView::buildHeader() {
@@ -277,12 +278,9 @@ void PopoverView::refresh() {
     ++refreshCount_;
     const PopoverFocus::Before before = focus_.remember();
     const PopoverSnapshot now = snapshot();
-    keyHold_ = keyboardHolds({.keyed = focus_.keyed(),
-                              .windowActive = isActiveWindow(),
-                              .shows = isVisible(),
-                              .wouldHideFocus = before.focus && hides(popoverLayout(now), *before.focus)});
-    shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput_) : now;
-    beforeInput_.reset();
+    hold_->updateKeyHold(before.focus && hides(popoverLayout(now), *before.focus));
+    const std::optional<PopoverSnapshot> beforeInput = hold_->takeBeforeInput();
+    shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput) : now;
     layout_ = popoverLayout(shown_);
     announceWaiting(popoverLayout(now));
 
@@ -424,8 +422,7 @@ void PopoverView::announceWaiting(const PopoverLayout& wanted) {
 }
 
 bool PopoverView::holdsLayoutStill() const {
-    return keyHold_ ||
-           pointerHolds({.windowActive = isActiveWindow(), .shows = isVisible(), .pointerInside = pointerInside_});
+    return hold_->holdsLayout();
 }
 
 bool PopoverView::holdsRowsStill() const {
@@ -459,81 +456,11 @@ bool PopoverView::keyboardInRows() const {
     return isVisible() && focus && blameList_->isAncestorOf(focus);
 }
 
-bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    const bool keyFocus = type == QEvent::FocusIn && [reason = static_cast<QFocusEvent*>(event)->reason()] {
-        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    }();
-    if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::KeyRelease && !keyFocus) {
-        return false;
-    }
-    // Menus the popover opens are windows of their own but still its children.
-    const auto inside = [this](const QObject* o) {
-        for (; o; o = o->parent()) {
-            if (o == this) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!inside(watched)) {
-        return false;
-    }
-    if (type == QEvent::KeyPress || keyFocus) {
-        focus_.noteKey();
-    }
-    if (!beforeInput_ && !keyFocus && (pointerInside_ || focus_.keyed())) {
-        beforeInput_ = snapshot();
-        // The refresh after the input takes what it changed; a later one must not.
-        refresher_->request();
-    }
-    return false;
-}
-
-bool PopoverView::event(QEvent* event) {
-    // The window passes its activation on to the widgets it holds.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
-        refresher_->request();
-    }
-    return QWidget::event(event);
-}
-
 void PopoverView::keyPressEvent(QKeyEvent* event) {
     if (ReturnKey::is(*event) && ReturnKey::pressFocusedButton(*this)) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void PopoverView::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    pointerInside_ = true;
-}
-
-void PopoverView::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    stopHolding();
-}
-
-void PopoverView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The person's clicks and keys are noted while it shows: they hold nothing of what they change.
-    qApp->installEventFilter(this);
-}
-
-void PopoverView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    qApp->removeEventFilter(this);
-    focus_.forgetKeys();
-    keyHold_ = false;
-    stopHolding();
-}
-
-void PopoverView::stopHolding() {
-    pointerInside_ = false;
-    beforeInput_.reset();
-    // What waited shows now, or as the popover opens again.
-    refresher_->request();
 }
 
 void PopoverView::refreshBlameNow() {

@@ -3,6 +3,7 @@
 #include "core/AppKey.h"
 #include "menubar/PopoverActions.h"
 #include "menubar/PopoverFocus.h"
+#include "menubar/PopoverHold.h"
 #include "menubar/PopoverLayout.h"
 #include "ui/LinkButton.h"
 #include "ui/WallClock.h"
@@ -88,33 +89,23 @@ public:
     // on the row it was aimed at); their figures still update, and the order catches up when the pointer
     // or the focus leaves.
     bool holdsRowsStill() const;
-    // While the pointer is over the popover's active window, a card or note that comes of itself waits, so
-    // nothing moves under a click (heldSnapshot says what waits); it shows when the pointer leaves or the
-    // window is left, and a screen reader hears it as it comes. So does one that would hide the control a
-    // person reached with the keyboard, until the focus moves on or the window is left: a key meant for
-    // that control must not land on what came.
+    // While the pointer is over the popover's active window, or aims a click at it from another program, a
+    // card or note that comes of itself waits, so nothing moves under a click (heldSnapshot says what
+    // waits); it shows when the pointer leaves or the window is left, and a screen reader hears it as it
+    // comes. So does one that would hide the control a person reached with the keyboard, until the focus
+    // moves on or the window is left: a key meant for that control must not land on what came.
     bool holdsLayoutStill() const;
     // What the model would have the popover show now, waiting or not.
     PopoverLayout wantedLayout() const;
 
 protected:
-    // What waited for the pointer or the keyboard shows as soon as the window is left.
-    bool event(QEvent* event) override;
-    // Notes the person's own clicks and keys in the popover, and a focus they moved with the keyboard.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Return and Enter press the focused button, of the popover or of a card in it.
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // A popover that closed under the pointer gets no leave.
-    void hideEvent(QHideEvent* event) override;
 
 private:
     PopoverSnapshot snapshot() const;
     // Says the message that waits under the pointer, unless it was said.
     void announceWaiting(const PopoverLayout& wanted);
-    void stopHolding();
     QWidget* buildHeader();
     QWidget* buildNormalHeader(QWidget* parent);
     QWidget* buildContent();
@@ -144,8 +135,6 @@ private:
     PopoverLayout layout_;
     // What the shown layout was made from.
     PopoverSnapshot shown_;
-    // The model as the person's last click or key in the popover found it, until the refresh after it.
-    std::optional<PopoverSnapshot> beforeInput_;
     QWidget* normalHeader_ = nullptr;
     CoolDownView* coolDown_ = nullptr;
     RestPromptView* restPrompt_ = nullptr;
@@ -175,11 +164,10 @@ private:
     // Owned by the view.
     CoalescedRefresh* refresher_;
     PopoverFocus focus_{*this};
+    // What the pointer and the keys hold, from the popover's own events; ended first as the view goes.
+    std::optional<PopoverHold> hold_;
     int refreshCount_ = 0;
     std::optional<int> fitHeight_;
-    bool pointerInside_ = false;
-    // The layout waits for the keyboard's control (holdsLayoutStill).
-    bool keyHold_ = false;
     // The application's focus changes, watched while the view lives.
     QMetaObject::Connection focusWatch_;
     bool releaseRowsOnce_ = false;

@@ -1,6 +1,7 @@
 #include "ui/FittingScrollView.h"
 
-#include <QApplication>
+#include "ui/SubtreeWatch.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -15,17 +16,16 @@ FittingScrollView::FittingScrollView(int maxHeight, QWidget* content, QWidget* p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(content);
-    content->installEventFilter(this);
+    contentWatch_ = std::make_unique<SubtreeWatch>(
+        *content, [this](QWidget& widget, QEvent& event) { watchContent(widget, event); });
     // No Tab stop of its own: Tab goes through the controls it holds, and each comes into view as it
     // takes the focus, whichever way Tab came in.
     setFocusPolicy(Qt::NoFocus);
-    qApp->installEventFilter(this);
     fit();
 }
 
-FittingScrollView::~FittingScrollView() {
-    qApp->removeEventFilter(this);
-}
+// The content goes after this body, its controls giving up their focus as they go: nothing left to follow.
+FittingScrollView::~FittingScrollView() = default;
 
 bool FittingScrollView::bringsIntoView(Qt::FocusReason reason) {
     switch (reason) {
@@ -56,17 +56,13 @@ void FittingScrollView::fit() {
     setFixedHeight(std::min(maxHeight_, std::max(0, height)));
 }
 
-bool FittingScrollView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+void FittingScrollView::watchContent(QWidget& widget, QEvent& event) {
+    if (&widget == this->widget() && event.type() == QEvent::LayoutRequest) {
         fit();
     }
-    if (event->type() == QEvent::FocusIn && bringsIntoView(static_cast<QFocusEvent*>(event)->reason())) {
-        auto* control = qobject_cast<QWidget*>(watched);
-        if (control && widget()->isAncestorOf(control)) {
-            ensureWidgetVisible(control);
-        }
+    if (event.type() == QEvent::FocusIn && bringsIntoView(static_cast<QFocusEvent&>(event).reason())) {
+        ensureWidgetVisible(&widget);
     }
-    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace halvrick

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QScrollArea>
+#include <memory>
 
 namespace halvrick {
+
+class SubtreeWatch;
 
 // A vertical scroll area exactly as tall as its content until the content reaches maxHeight, and
 // scrolling from then on, so the popover grows and shrinks with what it shows.
@@ -23,12 +26,13 @@ public:
     // Follows the content; also called on every change of its layout.
     void fit();
 
-protected:
-    // Follows the content's layout, and brings a control that takes the focus into view.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // Follows the content's layout, and brings a control of it that takes the focus into view.
+    void watchContent(QWidget& widget, QEvent& event);
+
     int maxHeight_;
+    // The content's events, and only those.
+    std::unique_ptr<SubtreeWatch> contentWatch_;
 };
 
 } // namespace halvrick

@@ -1,6 +1,7 @@
 """Scrolls the running program's "Details" pane as a person's scrolling may leave it, through AT-SPI on the
-accessibility bus of the session bus in the environment, and says where a control shows on the screen. Each
-command waits for its control and the pane to show, and fails with what the program shows.
+accessibility bus of the session bus in the environment, says where a control shows on the screen, and clicks
+one the moment the pointer comes onto it. Each command waits for its control (and the pane) to show, and fails
+with what the program shows.
 
 Usage: pane-edge.py <seconds> cut <name>     (scrolls so that an edge of the pane cuts the control off by
                                               one pixel; prints "<x> <y>", the middle of what shows of it)
@@ -11,6 +12,12 @@ Usage: pane-edge.py <seconds> cut <name>     (scrolls so that an edge of the pan
        pane-edge.py <seconds> offset         (prints how far the pane is scrolled)
        pane-edge.py <seconds> left           (waits until no window of the program is active: the
                                               keyboard went to another program)
+       pane-edge.py <seconds> at <name>      (prints "<x> <y>", the middle of the control, anywhere in a
+                                              window of the program)
+       pane-edge.py <seconds> click <name>   (moves the pointer onto the middle of the control and clicks
+                                              once the program shows it there, through the accessibility
+                                              registry's pointer; prints "<x> <y>", where it clicked)
+       pane-edge.py <seconds> shows <name>   (waits until a control of that name shows)
 A name that ends in "*" is a name's beginning: today's grade carries the live grade.
 """
 import importlib.util
@@ -111,6 +118,34 @@ def place(seconds, name, middle):
                 % (pane_height, bar.minimumValue, bar.maximumValue, name, height, at), path)
 
 
+def middle(seconds, name):
+    control, _ = control_named(seconds, name)
+    x, y, width, height = extents(control)
+    return x + width // 2, y + height // 2
+
+
+def click(seconds, name):
+    """Moves the pointer onto the control and clicks it at once, as a person's pointer comes in and clicks
+    in one motion. What the program shows may change while the pointer is on its way; the pointer follows
+    the control until the program, asked after the pointer came, answers with the control where the pointer
+    is. From then on nothing may move under it: the click lands where the program last showed the control."""
+    deadline = time.monotonic() + seconds
+    x, y = middle(seconds, name)
+    while True:
+        pyatspi.Registry.generateMouseEvent(x, y, pyatspi.MOUSE_ABS)
+        # The first answer comes after the program has taken in the pointer's coming, which reached it
+        # before the question; the second is what it shows with the pointer on it.
+        middle(seconds, name)
+        now = middle(seconds, name)
+        if now == (x, y):
+            break
+        if time.monotonic() > deadline:
+            driver.fail("%r kept moving away from the pointer for %g s" % (name, seconds))
+        x, y = now
+    pyatspi.Registry.generateMouseEvent(x, y, pyatspi.MOUSE_B1C)
+    print("%d %d" % (x, y))
+
+
 def wait_left(seconds):
     deadline = time.monotonic() + seconds
     while True:
@@ -133,6 +168,12 @@ def main():
         print(int(pane_of(float(sys.argv[1]))[2].currentValue))
     elif len(sys.argv) == 4 and sys.argv[2] == "where":
         where(float(sys.argv[1]), sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[2] == "at":
+        print("%d %d" % middle(float(sys.argv[1]), sys.argv[3]))
+    elif len(sys.argv) == 4 and sys.argv[2] == "click":
+        click(float(sys.argv[1]), sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[2] == "shows":
+        control_named(float(sys.argv[1]), sys.argv[3])
     elif len(sys.argv) == 4 and sys.argv[2] in ("cut", "middle"):
         place(float(sys.argv[1]), sys.argv[3], sys.argv[2] == "middle")
     else:

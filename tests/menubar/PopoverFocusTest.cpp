@@ -56,55 +56,5 @@ TEST(PopoverFocusRules, TheFocusMovesOnlyWhereItTakesNobodys) {
     }
 }
 
-TEST(PopoverFocusRules, AKeyboardHoldsOnlyWhileItsWindowIsActive) {
-    struct Case {
-        const char* name;
-        HoldFacts facts;
-        bool holds;
-    };
-    const std::vector<Case> cases{
-        {"keyed, active, the focus would hide",
-         {.keyed = true, .windowActive = true, .shows = true, .wouldHideFocus = true},
-         true},
-        {"the person went to another window",
-         {.keyed = true, .windowActive = false, .shows = true, .wouldHideFocus = true},
-         false},
-        {"nobody keyed",
-         {.keyed = false, .windowActive = true, .shows = true, .wouldHideFocus = true},
-         false},
-        {"closed", {.keyed = true, .windowActive = true, .shows = false, .wouldHideFocus = true}, false},
-        {"what comes hides nothing of theirs",
-         {.keyed = true, .windowActive = true, .shows = true, .wouldHideFocus = false},
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(keyboardHolds(c.facts), c.holds);
-    }
-}
-
-// A pointer left on a window behind the program the person types in held a break for minutes.
-TEST(PopoverFocusRules, APointerHoldsOnlyWhileItsWindowIsActive) {
-    struct Case {
-        const char* name;
-        HoldFacts facts;
-        bool holds;
-    };
-    const std::vector<Case> cases{
-        {"resting on the active window", {.windowActive = true, .shows = true, .pointerInside = true}, true},
-        {"resting on a window the person left", {.windowActive = false, .shows = true, .pointerInside = true},
-         false},
-        {"elsewhere", {.windowActive = true, .shows = true, .pointerInside = false}, false},
-        {"closed under it", {.windowActive = true, .shows = false, .pointerInside = true}, false},
-        {"keys alone hold nothing here",
-         {.keyed = true, .windowActive = true, .shows = true, .wouldHideFocus = true, .pointerInside = false},
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(pointerHolds(c.facts), c.holds);
-    }
-}
-
 } // namespace
 } // namespace halvrick

@@ -130,6 +130,29 @@ TEST_F(FittingScrollViewTest, TabAndShiftTabFromOutsideBringTheirControlIntoView
     EXPECT_TRUE(whollyShown(*buttons.back()));
 }
 
+// The pane watches the controls its content makes as it goes (a row that came, a card's buttons), and
+// nothing outside it.
+TEST_F(FittingScrollViewTest, AControlMadeLaterComesIntoViewAsTheKeyboardReachesIt) {
+    auto* row = new QWidget;
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* late = new QPushButton(QStringLiteral("Late"), row);
+    late->setFixedHeight(buttonHeight);
+    rowLayout->addWidget(late);
+    static_cast<QVBoxLayout*>(scroll->widget()->layout())->insertWidget(8, row);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(late->isVisible());
+    bar().setValue(0);
+    late->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), late);
+    EXPECT_TRUE(whollyShown(*late));
+    EXPECT_GT(bar().value(), 0);
+
+    bar().setValue(0);
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar().value(), 0) << "a control outside the pane moves nothing in it";
+}
+
 // Coming back to the window, by a click on its title or anywhere in it, leaves the pane where the person
 // scrolled it: the press must land on what was under the pointer.
 TEST_F(FittingScrollViewTest, TheWindowComingBackLeavesThePaneWhereThePersonScrolledIt) {
