@@ -2,9 +2,11 @@
 
 #include "model/AppModel.h"
 #include "model/Copy.h"
+#include "ui/ReturnKey.h"
 #include "ui/RingDial.h"
 #include "ui/Theme.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,7 +95,13 @@ CoolDownView::CoolDownView(AppModel& model, QWidget* parent, std::shared_ptr<Ann
         connect(&model_.rest(), signal, this, request);
     }
     connect(&model_.settings(), &SettingsStore::personalityChanged, this, request);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &CoolDownView::updateHold);
     refresh();
+}
+
+CoolDownView::~CoolDownView() {
+    // Its button gives up the focus as it goes, after this body: there is no card left to tell.
+    disconnect(focusWatch_);
 }
 
 void CoolDownView::refresh() {
@@ -132,6 +140,31 @@ void CoolDownView::refresh() {
         announcer_->announce(step);
     }
     shownStage_ = stage;
+    updateHold();
+}
+
+void CoolDownView::updateHold() {
+    const std::optional<CoolDownState>& coolDown = model_.rest().coolDown();
+    const bool hold =
+        coolDown && coolDown->isFinished && isVisible() && button_->hasFocus() && window()->isActiveWindow();
+    if (hold != holding_) {
+        holding_ = hold;
+        model_.rest().holdFinishedCoolDown(hold);
+    }
+}
+
+bool CoolDownView::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    // The window passes its activation on to the widgets it holds.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        updateHold();
+    }
+    return result;
+}
+
+void CoolDownView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateHold();
 }
 
 void CoolDownView::stop() {
@@ -144,7 +177,7 @@ void CoolDownView::stop() {
 }
 
 void CoolDownView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isOver_) {
+    if (ReturnKey::is(*event) && isOver_) {
         button_->click();
         return;
     }

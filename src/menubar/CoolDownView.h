@@ -22,7 +22,8 @@ struct CoolDownState;
 // in-breath, the step with its seconds left, the round, and "Stop" (or "Done" on Return once it is
 // over). The card says its title and first step as an exercise starts, each new step, and that it
 // stopped when "Stop" ends it early (the model says the end of a finished one). The model keeps the time;
-// the card shows it.
+// the card shows it, and holds the finished exercise while "Done" has the keyboard focus in the active
+// window, so that a Return meant for it finds it there.
 class CoolDownView : public QWidget {
     Q_OBJECT
 
@@ -49,6 +50,7 @@ public:
     // `announcer` says the start, each new step and a stop; none speaks through this view's accessibility.
     explicit CoolDownView(AppModel& model, QWidget* parent = nullptr,
                           std::shared_ptr<Announcer> announcer = nullptr);
+    ~CoolDownView() override;
 
     // Reads the model now.
     void refresh();
@@ -59,10 +61,14 @@ public:
     QPushButton& button() const { return *button_; }
 
 protected:
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void stop();
+    // Tells the model whether "Done" holds the finished exercise.
+    void updateHold();
 
     AppModel& model_;
     std::shared_ptr<Announcer> announcer_;
@@ -76,6 +82,8 @@ private:
     bool isOver_ = true;
     // The start of the exercise whose beginning was said: each exercise is said to start once.
     std::optional<Date> saidStart_;
+    bool holding_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace halvrick

@@ -31,7 +31,9 @@ public:
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& action) override {
         if (action == pressAction()) {
-            static_cast<HabitStripView*>(widget())->press();
+            if (widget()->isEnabled()) {
+                static_cast<HabitStripView*>(widget())->press();
+            }
         } else {
             QAccessibleWidget::doAction(action);
         }

@@ -4,6 +4,7 @@
 #include "model/AppModel.h"
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
+#include "ui/Accessibility.h"
 #include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
@@ -114,6 +115,28 @@ void RestPromptView::refresh() {
     // with it.
     if (notNow_->accessibleDescription() != request_->text()) {
         notNow_->setAccessibleDescription(request_->text());
+    }
+}
+
+void RestPromptView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Qt passes the focus of a control that hides on to the next in its chain, not to the card that
+    // replaced this one beside it; here, before Qt does, it goes there.
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !isAncestorOf(focus) || !window()->isVisible() || !parentWidget()) {
+        return;
+    }
+    for (QWidget* card : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (card == this || !card->isVisible()) {
+            continue;
+        }
+        for (QWidget* next = card->nextInFocusChain(); next && next != card;
+             next = next->nextInFocusChain()) {
+            if (card->isAncestorOf(next) && Accessibility::isNamedControl(*next)) {
+                next->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
     }
 }
 

@@ -14,7 +14,8 @@ class AppModel;
 // The pea asks for a break: the tired pea, the request in the voice of the day, and the three answers
 // ("Let's rest (2 min)" on Return where no answer has the focus) with a one-minute breathing exercise
 // offered instead. The answers go to the rest coach through the model; the card never changes the phase
-// itself.
+// itself. Answered from the keyboard, it hands the focus to the card shown in its place (the cool-down's
+// "Stop" after "Breathe instead").
 class RestPromptView : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ public:
     QPushButton& breatheButton() const { return *breathe_; }
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

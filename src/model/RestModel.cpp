@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* restPromptId = "rest-prompt";
 constexpr double coolDownTickInterval = 0.25;
-// How long the finished exercise keeps its happy face.
+// How long the finished exercise keeps its happy face, unless the person holds it longer.
 constexpr double coolDownLinger = 4;
 
 // The rest coach reads the same wall clock as the rest of the model.
@@ -280,12 +280,25 @@ void RestModel::finishCoolDown() {
     if (settings_.soundsEnabled()) {
         services_.playSound();
     }
+    coolDownLingered_ = false;
     services_.after(coolDownLinger, [self = QPointer<RestModel>(this)] {
         if (self && self->coolDown_ && self->coolDown_->isFinished) {
-            self->publish(self->coolDown_, std::nullopt, &RestModel::coolDownChanged);
-            self->hub_.faceChanged();
+            self->coolDownLingered_ = true;
+            self->endFinishedCoolDown();
         }
     });
+}
+
+void RestModel::holdFinishedCoolDown(bool held) {
+    finishedCoolDownHeld_ = held;
+    endFinishedCoolDown();
+}
+
+void RestModel::endFinishedCoolDown() {
+    if (coolDown_ && coolDown_->isFinished && coolDownLingered_ && !finishedCoolDownHeld_) {
+        publish(coolDown_, std::nullopt, &RestModel::coolDownChanged);
+        hub_.faceChanged();
+    }
 }
 
 } // namespace halvrick

@@ -109,6 +109,9 @@ public:
     void startCoolDown();
     // Ends a running cool-down without booking a break.
     void stopCoolDown();
+    // The finished exercise is in the person's hands (its "Done" has the keyboard focus in the active
+    // window): held, it stays past its moment; released, it goes if that moment is over.
+    void holdFinishedCoolDown(bool held);
 
     // The surface that showed the rest prompt went away and no bubble takes it: its notification (with
     // the switch on) comes up again if it was closed, as it is now the one place the prompt reaches the
@@ -145,6 +148,8 @@ private:
     void sendRestPrompt();
     void tickCoolDown(std::uint64_t task);
     void finishCoolDown();
+    // Clears the finished exercise once its moment is over and nothing holds it.
+    void endFinishedCoolDown();
     // The user's rest interval in minutes, as the settings read it, in seconds.
     static double restIntervalSeconds(std::int64_t minutes);
 
@@ -163,6 +168,9 @@ private:
     std::optional<std::uint64_t> coolDownTask_;
     std::uint64_t coolDownTasks_ = 0;
     std::chrono::steady_clock::time_point coolDownStart_;
+    // The finished exercise's moment is over, and whether it is held past it.
+    bool coolDownLingered_ = false;
+    bool finishedCoolDownHeld_ = false;
     HeatBreakTrigger heatBreak_;
     std::optional<double> debugRestInterval_;
     std::unique_ptr<RestCoach> coach_;

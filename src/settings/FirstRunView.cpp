@@ -4,6 +4,7 @@
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
 #include "settings/GeneralPane.h"
+#include "ui/ReturnKey.h"
 #include "ui/RoastCard.h"
 #include "ui/Theme.h"
 
@@ -195,11 +196,9 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
 }
 
 void FirstRunView::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            go_->click();
-            return;
-        }
+    if (ReturnKey::is(*event)) {
+        go_->click();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -102,20 +102,19 @@ QString StepFieldInterface::text(QAccessible::Text t) const {
 
 QStringList StepFieldInterface::actionNames() const {
     QStringList names = QAccessibleWidget::actionNames();
-    if (field().isEnabled() && !field().isReadOnly()) {
+    if (takesInput()) {
         names << increaseAction() << decreaseAction();
     }
     return names;
 }
 
 void StepFieldInterface::doAction(const QString& action) {
-    const bool steps = field().isEnabled() && !field().isReadOnly();
     if (action == increaseAction()) {
-        if (steps) {
+        if (takesInput()) {
             field().stepUp();
         }
     } else if (action == decreaseAction()) {
-        if (steps) {
+        if (takesInput()) {
             field().stepDown();
         }
     } else {
@@ -140,7 +139,7 @@ QVariant StepFieldInterface::currentValue() const {
 void StepFieldInterface::setCurrentValue(const QVariant& wanted) {
     bool readable = false;
     const double number = wanted.toDouble(&readable);
-    if (!readable || !std::isfinite(number) || !field().isEnabled() || field().isReadOnly()) {
+    if (!readable || !std::isfinite(number) || !takesInput()) {
         return;
     }
     const Range within = range();
@@ -241,21 +240,31 @@ QString StepFieldInterface::attributes(int offset, int* startOffset, int* endOff
     return {};
 }
 
+bool StepFieldInterface::takesInput() const {
+    return field().isEnabled() && !field().isReadOnly();
+}
+
 void StepFieldInterface::setLineText(const QString& text) {
     line().setText(text);
     edited();
 }
 
 void StepFieldInterface::deleteText(int startOffset, int endOffset) {
-    setLineText(line().text().remove(startOffset, endOffset - startOffset));
+    if (takesInput()) {
+        setLineText(line().text().remove(startOffset, endOffset - startOffset));
+    }
 }
 
 void StepFieldInterface::insertText(int offset, const QString& text) {
-    setLineText(line().text().insert(offset, text));
+    if (takesInput()) {
+        setLineText(line().text().insert(offset, text));
+    }
 }
 
 void StepFieldInterface::replaceText(int startOffset, int endOffset, const QString& text) {
-    setLineText(line().text().replace(startOffset, endOffset - startOffset, text));
+    if (takesInput()) {
+        setLineText(line().text().replace(startOffset, endOffset - startOffset, text));
+    }
 }
 
 } // namespace halvrick

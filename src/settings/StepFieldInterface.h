@@ -10,7 +10,8 @@ namespace halvrick {
 // What a screen reader gets of the settings' number and time fields. Increase and Decrease step the
 // field as its arrow keys do, and the value interface gives the range the arrows keep and their step, so
 // a reader that steps by the value interface stays in that range too; Qt's own would step by a tenth of
-// the typing range. The text is the field's line, read and edited. Main thread only.
+// the typing range. The text is the field's line, read and edited. A field that is disabled or read-only
+// takes nothing through any of them. Main thread only.
 class StepFieldInterface : public QAccessibleWidget,
                            public QAccessibleValueInterface,
                            public QAccessibleTextInterface,
@@ -70,6 +71,8 @@ protected:
     virtual void edited() {}
 
 private:
+    // Enabled and not read-only: the person may change the value.
+    bool takesInput() const;
     // The line the field is typed into, which Qt gives no interface of its own.
     QLineEdit& line() const;
     // What an edit through this interface leaves in the line, taken as typing is.

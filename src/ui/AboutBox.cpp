@@ -1,6 +1,7 @@
 #include "ui/AboutBox.h"
 
 #include "ui/Theme.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -61,6 +62,7 @@ AboutBox& AboutBox::present(const QString& version) {
     if (!open) {
         open = new AboutBox(version);
         open->setAttribute(Qt::WA_DeleteOnClose);
+        WindowKeys::install(*open);
     }
     open->show();
     open->raise();

@@ -1,10 +1,13 @@
 #include "ui/MenuButton.h"
 
+#include "ui/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace halvrick {
 
@@ -63,7 +66,7 @@ void MenuButton::openMenuLater() {
         this,
         [this] {
             if (isEnabled() && menu() && !menu()->isVisible()) {
-                startOnFirstItem();
+                readyMenu();
                 showMenu();
             }
         },
@@ -78,14 +81,14 @@ void MenuButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         if (menu() && !event->isAutoRepeat()) {
             event->accept();
-            startOnFirstItem();
+            readyMenu();
             showMenu();
             return;
         }
         break;
     case Qt::Key_Space:
         if (menu() && !event->isAutoRepeat()) {
-            startOnFirstItem();
+            readyMenu();
         }
         break;
     default:
@@ -94,12 +97,18 @@ void MenuButton::keyPressEvent(QKeyEvent* event) {
     QToolButton::keyPressEvent(event);
 }
 
-void MenuButton::startOnFirstItem() {
-    // The open menu runs its own event loop: this runs inside it, once the menu shows. Making an item
-    // current tells a reader the menu's focus is on it; opened with none, the menu says nothing at all.
+void MenuButton::readyMenu() {
+    if (menu()) {
+        openByKeys(*menu(), *this);
+    }
+}
+
+void MenuButton::openByKeys(QMenu& opening, QWidget& opener) {
+    // A menu opened by exec() runs its own event loop: this runs inside it, once the menu shows. Making an
+    // item current tells a reader the menu's focus is on it.
     QMetaObject::invokeMethod(
-        this,
-        [menu = QPointer<QMenu>(menu())] {
+        &opening,
+        [menu = QPointer<QMenu>(&opening)] {
             if (!menu || !menu->isVisible() || menu->activeAction()) {
                 return;
             }
@@ -111,6 +120,17 @@ void MenuButton::startOnFirstItem() {
             }
         },
         Qt::QueuedConnection);
+    // Qt gives the focus back to a button that kept it without telling anyone; by then the menu is gone.
+    QObject::connect(
+        &opening, &QMenu::aboutToHide, &opener,
+        [&opener] {
+            QTimer::singleShot(0, &opener, [&opener] {
+                if (opener.hasFocus()) {
+                    Accessibility::sayFocus(opener);
+                }
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace halvrick

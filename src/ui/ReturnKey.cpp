@@ -7,7 +7,8 @@ namespace halvrick::ReturnKey {
 
 bool is(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+           !event.isAutoRepeat();
 }
 
 bool pressFocusedButton(const QWidget& area) {

@@ -1,6 +1,7 @@
 #include "ui/ShareButton.h"
 
 #include "storage/ProgramStarter.h"
+#include "ui/MenuButton.h"
 #include "ui/MenuChain.h"
 
 #include <QClipboard>
@@ -9,8 +10,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QToolTip>
 #include <QUrl>
 
@@ -50,6 +53,21 @@ QMimeData* ShareButton::clipboardData(const QString& path) {
     return data;
 }
 
+void ShareButton::keyPressEvent(QKeyEvent* event) {
+    // Down (Alt+Down too) opens a menu under its button, as it does a drop-down.
+    if (event->key() == Qt::Key_Down && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void ShareButton::mouseReleaseEvent(QMouseEvent* event) {
+    const QScopedValueRollback pointer(byPointer_, true);
+    QPushButton::mouseReleaseEvent(event);
+}
+
 void ShareButton::share() {
     if (!makeFile_) {
         return;
@@ -71,6 +89,9 @@ void ShareButton::share() {
     menu_->addAction(QString::fromLatin1(showTitle), this, [this, file] {
         open(QUrl::fromLocalFile(QFileInfo(file).absolutePath()), noFileManagerText);
     });
+    if (!byPointer_) {
+        MenuButton::openByKeys(*menu_, *this);
+    }
     menu_->popup(mapToGlobal(QPoint(0, height())));
 }
 

@@ -16,7 +16,8 @@ namespace halvrick {
 // desktop's image viewer and "Show in Folder" opens the folder it waits in. Linux has no sharing
 // picker; these are what one would offer. Where the desktop opens nothing, a short line at the pointer
 // says so. When the card could not be made nothing happens: the caller has said why. The file is never
-// removed.
+// removed. Opened by a key (Space, Return, Down) or an accessible press, the menu starts on its first item,
+// which a screen reader says.
 class ShareButton : public QPushButton {
     Q_OBJECT
 
@@ -45,6 +46,10 @@ public:
     // bytes its folder was given (ProgramStarter::givenUrl).
     static QMimeData* clipboardData(const QString& path);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     void share();
     void open(const QUrl& url, const char* failure);
@@ -52,6 +57,8 @@ private:
     MakeFile makeFile_;
     OpenUrl openUrl_;
     QMenu* menu_ = nullptr;
+    // A click of the pointer is under way: its menu starts on no item.
+    bool byPointer_ = false;
 };
 
 } // namespace halvrick

@@ -1,6 +1,7 @@
 #include "ui/WindowShell.h"
 
 #include "sampling/HeapTrim.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -85,6 +86,7 @@ std::unique_ptr<QWidget> make(const QString& title, QSize minimumSize, std::func
 }
 
 void addShortcuts(QWidget& window) {
+    WindowKeys::install(window);
     auto* close = new QShortcut(QKeySequence::Close, &window);
     QObject::connect(close, &QShortcut::activated, &window, &QWidget::close);
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);

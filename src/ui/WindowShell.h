@@ -12,7 +12,7 @@ namespace halvrick {
 // reused on every later show. Once closed it gives back its native window and the memory its painting
 // took, and gets them anew on its next show. The application menu of other desktops becomes per-window
 // shortcuts (Ctrl+W closes, Ctrl+Q quits, Ctrl+, opens the settings); Escape closes a window of `make`.
-// Main thread only.
+// Every window answers Return and a held key as the popover does (WindowKeys). Main thread only.
 namespace WindowShell {
 
 // An empty top-level window; a size of zero leaves the minimum free. `onClosed` runs after each close
@@ -20,7 +20,7 @@ namespace WindowShell {
 std::unique_ptr<QWidget> make(const QString& title, QSize minimumSize = {},
                               std::function<void()> onClosed = {});
 
-// Gives `window` the shortcuts of every window; for top-level windows made elsewhere.
+// Gives `window` the shortcuts and keys of every window; for top-level windows made elsewhere.
 void addShortcuts(QWidget& window);
 
 // What Ctrl+, does in every window, windows made before this included; nothing until it is set.

@@ -1,10 +1,19 @@
 #include "menubar/CoolDownView.h"
 
 #include "CardTestSupport.h"
+#include "TypedKeys.h"
+#include "menubar/PopoverView.h"
+#include "menubar/PopupPanel.h"
+#include "menubar/RestPromptView.h"
 #include "pea/AnimatedPeaView.h"
 #include "ui/RingDial.h"
 
+#include <QApplication>
+#include <QLayout>
+#include <QPushButton>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace halvrick::cardtest {
 namespace {
@@ -193,6 +202,104 @@ TEST_F(CoolDownViewTest, InThePopover) {
     finishedHost.save(QStringLiteral("card-cool-down-done.png"));
     expectFits(finished->stepLabel());
     EXPECT_TRUE(finished->button().isDefault());
+}
+
+// The cool-down in the popover as the tray shows it, the popup panel the active window while it shows; the
+// roast window counted where "Roast this" opens it.
+class CoolDownInPopoverTest : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        PopoverActions actions;
+        actions.openRoast = [this] { ++roastsOpened; };
+        popover = new PopoverView(*model, false, std::move(actions),
+                                  WallClock{[this] { return world.now; }, [this] { return world.calendar; }});
+        panel.setContent(popover);
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        model->popoverWillOpen(false);
+        popover->refresh();
+        panel.show();
+        settle();
+    }
+    void TearDown() override {
+        panel.hide();
+        CardTest::TearDown();
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        panel.layout()->activate();
+    }
+
+    // Runs the exercise on for `seconds`, the popover catching up after every tick of the model's.
+    void breathe(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.25) {
+            world.advance(0.25);
+            settle();
+        }
+    }
+
+    CoolDownView& card() const { return popover->coolDownHeader(); }
+
+    PopupPanel panel{PopupPanel::Kind::popover};
+    PopoverView* popover = nullptr;
+    int roastsOpened = 0;
+};
+
+// Answered from the keyboard, the rest card hands the focus to the cool-down it started: to its "Stop", not
+// to what follows the card in the popover.
+TEST_F(CoolDownInPopoverTest, BreatheInsteadByKeysLeavesTheFocusOnStop) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : key == Qt::Key_Return ? "Return" : "Enter");
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+        settle();
+        ASSERT_EQ(popover->shownLayout().header, PopoverHeader::restPrompt);
+        popover->restPromptHeader().breatheButton().setFocus(Qt::TabFocusReason);
+        testing_support::typeKey(key);
+        settle();
+        ASSERT_EQ(popover->shownLayout().header, PopoverHeader::coolDown);
+        EXPECT_EQ(QApplication::focusWidget(), &card().button());
+        EXPECT_EQ(card().button().text(), QStringLiteral("Stop"));
+        model->rest().stopCoolDown();
+        settle();
+    }
+}
+
+// The finished exercise's "Done" keeps the focus until the person moves it: the card stays past its moment,
+// so that a Return meant for "Done" ends it rather than landing on "Roast this" below. Moved on by Tab, or
+// with the popover no longer active, the card goes as before.
+TEST_F(CoolDownInPopoverTest, TheFinishedCardStaysWhileDoneHasTheFocus) {
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool stays;
+    };
+    const std::vector<Case> cases{
+        {"Return on Done", [] { testing_support::typeKey(Qt::Key_Return); }, false},
+        {"Tab onwards", [] { testing_support::typeKey(Qt::Key_Tab); }, false},
+        {"the popover closes", [this] { panel.hide(); }, false},
+        {"nothing", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.show();
+        settle();
+        model->rest().startCoolDown();
+        settle();
+        card().button().setFocus(Qt::TabFocusReason);
+        breathe(CoolDownPattern::totalSeconds + 20);
+        ASSERT_TRUE(model->rest().coolDown() && model->rest().coolDown()->isFinished)
+            << "held past its moment";
+        EXPECT_EQ(QApplication::focusWidget(), &card().button());
+        EXPECT_EQ(card().button().text(), QStringLiteral("Done"));
+
+        c.then();
+        settle();
+        EXPECT_EQ(model->rest().coolDown().has_value(), c.stays);
+        EXPECT_EQ(roastsOpened, 0);
+        model->rest().stopCoolDown();
+        settle();
+    }
 }
 
 } // namespace

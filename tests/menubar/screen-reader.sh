@@ -10,7 +10,9 @@
 # often the popover opens; a reminder moving from the popover to its bubble is not said again, and with
 # notifications on and no notification server it is said all the same. With no tray and the focus in another
 # program, a rest prompt arriving in the window is said once, with a notification server that refuses it
-# and with none. Orca speaks into its log alone, in English: speech-dispatcher is never started.
+# and with none. A menu opened from the keyboard is said on its first item, opened again too: the popover's
+# "More" and a card's "Share…". Orca speaks into its log alone, in English: speech-dispatcher is never
+# started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -382,4 +384,51 @@ wait_for 10 sh -c "! kill -0 $server 2>/dev/null" || fail "the notification serv
 xdotool key space
 hear_prompt_once "with no notification server" "Halvrick frame"
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none"
+# Menus opened from the keyboard start on their first item, which Orca says: "More" in the popover, by Space
+# and then, after Escape, by Down (Orca stood on that item still had the focus gone back to "More" unsaid),
+# and a card's "Share…" by Return and by Down. A new start with a tray, on the same home.
+kill "$app"
+wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
+start_trayer "$work/trayer-again.log" NO_AT_BRIDGE=1
+start_program
+wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared on the start for the menus"
+open_popover "for its More menu"
+# Backwards from where the popover opens: "More" is its last control.
+reached=
+for _ in $(seq 20); do
+    from=$(mark)
+    xdotool key shift+Tab
+    if wait_for 3 said "$from" "More push button"; then
+        reached=1
+        break
+    fi
+done
+[ -n "$reached" ] || fail "Shift+Tab never reached \"More\""
+from=$(mark)
+xdotool key space
+expect_said 10 "the first item of \"More\" opened by Space" "Roast card…"
+from=$(mark)
+xdotool key Escape
+expect_said 10 "the focus back on \"More\" as its menu closed" "More push button"
+from=$(mark)
+xdotool key Down
+expect_said 10 "the first item of \"More\" opened again, by Down" "Roast card…"
+xdotool key Escape
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+is_weekly() { [ "$NAME" = "Zurez Erazuri" ]; }
+menu_item "Wrapped with sample data" debug
+wait_for 20 program_window is_weekly >/dev/null || fail "the weekly summary with sample data did not open"
+tab_until "\"Share…\"" "Share… push button"
+from=$(mark)
+xdotool key Return
+expect_said 10 "the first item of \"Share…\" opened by Return" "Copy Image"
+from=$(mark)
+xdotool key Escape
+expect_said 10 "the focus back on \"Share…\" as its menu closed" "Share… push button"
+from=$(mark)
+xdotool key Down
+expect_said 10 "the first item of \"Share…\" opened by Down" "Copy Image"
+xdotool key Escape
+
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, and the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too"

@@ -68,6 +68,40 @@ TEST_F(AppModelCoolDownTest, TheExerciseRunsItsMinuteAndCountsAsOneBreak) {
     EXPECT_EQ(world.soundsPlayed, 1);
 }
 
+// Held by the person (its "Done" has the keyboard), the finished exercise stays past its moment and goes as
+// the hold ends; a hold that ends before the moment changes nothing.
+TEST_F(AppModelCoolDownTest, AHeldFinishedExerciseStaysUntilReleased) {
+    struct Case {
+        const char* name;
+        // Seconds after the end at which the hold ends.
+        double releasedAfter;
+    };
+    for (const Case& c : {Case{"released long after its moment", 30}, Case{"released within it", 1}}) {
+        SCOPED_TRACE(c.name);
+        model->rest().startCoolDown();
+        world.advance(CoolDownPattern::totalSeconds);
+        ASSERT_TRUE(model->rest().coolDown() && model->rest().coolDown()->isFinished);
+        model->rest().holdFinishedCoolDown(true);
+        world.advance(c.releasedAfter);
+        ASSERT_TRUE(model->rest().coolDown()) << "held";
+        model->rest().holdFinishedCoolDown(false);
+        // Gone as the hold ends once the moment is over, else at the end of the moment.
+        const double moment = 4;
+        if (c.releasedAfter < moment) {
+            world.advance(moment - c.releasedAfter - 0.25);
+            EXPECT_TRUE(model->rest().coolDown());
+            world.advance(0.25);
+        }
+        EXPECT_EQ(model->rest().coolDown(), std::nullopt);
+        EXPECT_EQ(model->menuBarFace(), model->styled(face(FaceState::chill, HeatState::chill)));
+    }
+    // A hold of nothing finished holds nothing: a running exercise goes on and ends as it would.
+    model->rest().startCoolDown();
+    model->rest().holdFinishedCoolDown(false);
+    EXPECT_TRUE(model->rest().coolDown());
+    EXPECT_EQ(breaksTaken(), 2);
+}
+
 TEST_F(AppModelCoolDownTest, AnsweringAPromptWithACoolDownSpeaksNoDismissal) {
     model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
     model->rest().startCoolDown();

@@ -386,6 +386,50 @@ TEST_F(FocusPaneTest, AReadersValuesAreStored) {
     }
 }
 
+// A field switched off with its setting takes nothing from a reader, by no road: no value, no text written,
+// inserted or deleted, no step. It keeps showing what is stored.
+TEST_F(FocusPaneTest, ALockedFieldTakesNothingFromAReader) {
+    settings.setRestEnabled(false);
+    settings.setQuietHoursEnabled(false);
+    settings.setEndOfDayEnabled(false);
+    make();
+    struct Field {
+        const char* key;
+        QAbstractSpinBox* field;
+        QString typed;
+    };
+    std::vector<Field> fields{{"restIntervalMinutes", pane->intervalField(), QStringLiteral("200")}};
+    for (const TimeField f : timeFields) {
+        QTimeEdit* edit = (pane.get()->*f.edit)();
+        fields.push_back({f.key, edit, edit->locale().toString(QTime(7, 45), edit->displayFormat())});
+    }
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.key);
+        ASSERT_FALSE(f.field->isEnabled());
+        const std::optional<std::int64_t> stored = defaults.getInt(f.key);
+        const QString shown = f.field->text();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.field);
+        ASSERT_NE(face->valueInterface(), nullptr);
+        ASSERT_NE(face->textInterface(), nullptr);
+        ASSERT_NE(face->editableTextInterface(), nullptr);
+        face->valueInterface()->setCurrentValue(200);
+        face->editableTextInterface()->replaceText(0, face->textInterface()->characterCount(), f.typed);
+        face->editableTextInterface()->insertText(0, QStringLiteral("1"));
+        face->editableTextInterface()->deleteText(0, 1);
+        for (const QString& step :
+             {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction()}) {
+            EXPECT_FALSE(face->actionInterface()->actionNames().contains(step));
+            face->actionInterface()->doAction(step);
+        }
+        if (auto* number = dynamic_cast<BoundedStepSpinBox*>(f.field)) {
+            EXPECT_FALSE(number->typingPause()->isActive()) << "no typing waits to be taken";
+        }
+        testing_support::settle();
+        EXPECT_EQ(defaults.getInt(f.key), stored);
+        EXPECT_EQ(f.field->text(), shown);
+    }
+}
+
 // A reader's Increase and Decrease step the interval as the arrow keys do, and its value interface gives
 // the range the interval is stored in: no step leaves it, whatever the field would let one type.
 TEST_F(FocusPaneTest, AReadersStepsMoveTheIntervalByItsStepWithinItsRange) {

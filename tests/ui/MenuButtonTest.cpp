@@ -112,6 +112,7 @@ TEST_F(MenuButtonTest, EveryWayInOpensTheMenuOnce) {
         {"Return", key(Qt::Key_Return), first},
         {"Enter", key(Qt::Key_Enter), first},
         {"Down", key(Qt::Key_Down), first},
+        {"Alt+Down", [this] { QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier); }, first},
         {"accessible press", action(QAccessibleActionInterface::pressAction()), first},
         {"accessible show menu", action(QAccessibleActionInterface::showMenuAction()), first},
     };

@@ -4,19 +4,23 @@
 #include "ScopedEnvironment.h"
 #include "storage/XdgPaths.h"
 #include "ui/PngExport.h"
+#include "ui/WindowShell.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolTip>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -176,6 +180,54 @@ TEST_F(ShareButtonTest, AnItemPressedByItsAccessibleActionClosesTheMenu) {
             ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
             EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
         }
+    }
+}
+
+// Opened by a key or by a screen reader's press, the menu has the keyboard on its first item, which a reader
+// then says; opened by the pointer, on none. Return presses it as the window's focused button.
+TEST_F(ShareButtonTest, OpenedByKeysTheMenuStartsOnItsFirstItem) {
+    const std::unique_ptr<QWidget> window =
+        WindowShell::make(QStringLiteral("History & Trends"), QSize(200, 80));
+    auto* button = new ShareButton(
+        QStringLiteral("Share card…"), [this] { return render(); }, window.get());
+    WindowShell::present(*window, true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString first = QString::fromLatin1(ShareButton::copyTitle);
+    const auto key = [button](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [button, key, modifiers] { QTest::keyClick(button, key, modifiers); };
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> how;
+        QString current;
+    };
+    const Way ways[] = {
+        {"pointer", [button] { QTest::mouseClick(button, Qt::LeftButton); }, QString()},
+        {"Space", key(Qt::Key_Space), first},
+        {"Return", key(Qt::Key_Return), first},
+        {"Enter", key(Qt::Key_Enter, Qt::KeypadModifier), first},
+        {"Down", key(Qt::Key_Down), first},
+        {"Alt+Down", key(Qt::Key_Down, Qt::AltModifier), first},
+        {"accessible press",
+         [button] {
+             QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                 QAccessibleActionInterface::pressAction());
+         },
+         first},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        renders = 0;
+        QApplication::setActiveWindow(window.get());
+        button->setFocus(Qt::TabFocusReason);
+        way.how();
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->menu() && button->menu()->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(renders, 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), button->menu());
+        QAction* current = button->menu()->activeAction();
+        EXPECT_EQ(current ? current->text() : QString(), way.current);
+        button->menu()->close();
     }
 }
 
