@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
     WindowShell::addShortcuts(statusItem.popoverPanel());
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &model, [&model] { saveLedgers(model); });
+    // Every road to quitting (the menu, Ctrl+Q, a signal, the session's end) passes here: the prompt's and
+    // the reminders' notifications go with the program, as their buttons would answer nothing.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &notifier, [&notifier] { notifier.closeAll(); });
     // Logging out may end the session without a clean quit.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &model,
                      [&model](QSessionManager&) { saveLedgers(model); });

@@ -30,7 +30,7 @@ constexpr double targetSeconds = 1;
 
 class SilentNotifier : public NotificationService {
 public:
-    void send(const std::string&, const std::string&, std::function<void(bool)>) override {}
+    void send(const std::string&, const std::string&, std::function<void(bool)>, std::function<void()>) override {}
     void remove(const std::string&) override {}
     bool showing(const std::string&) const override { return false; }
     void requestPermission(std::function<void(bool)> completion) override { completion(false); }

@@ -17,7 +17,13 @@ bool SpokenMessages::say(const std::string& key, const QString& text, Announcer&
         }
     }
     const QString plain = lines.join(QLatin1Char('\n'));
-    if (plain.isEmpty() || wasSaid(key)) {
+    if (plain.isEmpty()) {
+        return false;
+    }
+    if (wasSaid(key)) {
+        if (const auto elsewhere = saidElsewhere_.find(key); elsewhere != saidElsewhere_.end()) {
+            elsewhere->second = {plain, announcer.copy()};
+        }
         return false;
     }
     if (const auto held = awaited_.find(key); held != awaited_.end()) {
@@ -47,10 +53,15 @@ void SpokenMessages::awaitOtherSurface(const std::string& key) {
 void SpokenMessages::otherSurfaceAnswered(const std::string& key, bool said) {
     const auto held = awaited_.find(key);
     if (said) {
+        if (wasSaid(key)) {
+            return;
+        }
+        Held words;
         if (held != awaited_.end()) {
-            awaited_.erase(held);
+            words = std::move(held->second);
         }
         markSaid(key);
+        saidElsewhere_.insert_or_assign(key, std::move(words));
         return;
     }
     if (held == awaited_.end()) {
@@ -63,14 +74,33 @@ void SpokenMessages::otherSurfaceAnswered(const std::string& key, bool said) {
     }
 }
 
+void SpokenMessages::otherSurfaceLost(const std::string& key) {
+    const auto elsewhere = saidElsewhere_.find(key);
+    if (elsewhere == saidElsewhere_.end()) {
+        if (!wasSaid(key)) {
+            awaitOtherSurface(key);
+        }
+        return;
+    }
+    Held words = std::move(elsewhere->second);
+    saidElsewhere_.erase(elsewhere);
+    said_.erase(key);
+    std::erase(order_, key);
+    awaitOtherSurface(key);
+    awaited_[key] = std::move(words);
+}
+
 void SpokenMessages::markSaid(const std::string& key) {
     awaited_.erase(key);
+    // Said here, or said again elsewhere: whoever says it next starts afresh.
+    saidElsewhere_.erase(key);
     if (!said_.insert(key).second) {
         return;
     }
     order_.push_back(key);
     if (order_.size() > remembered) {
         said_.erase(order_.front());
+        saidElsewhere_.erase(order_.front());
         order_.pop_front();
     }
 }

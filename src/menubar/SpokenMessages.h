@@ -32,6 +32,10 @@ public:
     void awaitOtherSurface(const std::string& key);
     // The other surface said it, and the kept words go unsaid; or it did not, and they are said now.
     void otherSurfaceAnswered(const std::string& key, bool said);
+    // The other surface that said it has taken it away unasked (a notification's server left) and may say
+    // it again: it waits for that answer as if never said, with the words a surface here last asked to say
+    // it with kept for a refusal. One said here stays said.
+    void otherSurfaceLost(const std::string& key);
     // The texts said here, oldest first, the latest `remembered` of them.
     const std::deque<QString>& log() const { return log_; }
 
@@ -43,6 +47,8 @@ private:
     };
 
     std::unordered_map<std::string, Held> awaited_;
+    // Said by another surface, with the words a surface here asked to say it with meanwhile.
+    std::unordered_map<std::string, Held> saidElsewhere_;
     std::deque<std::string> order_;
     std::unordered_set<std::string> said_;
     std::deque<QString> log_;

@@ -108,6 +108,12 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     };
     connect(&model_.rest(), &RestModel::restPhaseChanged, this, followPrompt);
     connect(&model_.rest(), &RestModel::promptNotificationAnswered, this, followPrompt);
+    // A message whose notification left with its server, and that no other took, is due again here.
+    connect(&model_.rest(), &RestModel::promptDueAgain, this,
+            [this] { router_->restPhaseChanged(RestPhase::prompting); });
+    connect(&model_.reminders(), &ReminderModel::dueAgain, this, [this] { router_->reminderChanged(); });
+    // A prompt arriving in the window the person is at is said there as the focus moves onto it.
+    model_.rest().promptInActiveWindow = [this] { return isPopoverShown() && popover_->isActiveWindow(); };
     if (!desktop_.scheduler) {
         desktop_.scheduler = std::make_unique<QtScheduler>();
     }
@@ -291,6 +297,7 @@ StatusItemController::~StatusItemController() {
     model_.onMenuFaceChange = nullptr;
     model_.onHeadsUp = nullptr;
     model_.rest().onRestPhaseChange = nullptr;
+    model_.rest().promptInActiveWindow = nullptr;
     model_.reminders().onReminder = nullptr;
     if (desktop_.displayOptions) {
         desktop_.displayOptions->onChange = nullptr;
@@ -443,6 +450,9 @@ void StatusItemController::followNotification(const std::string& key, Notificati
     case NotificationAnswer::shown:
     case NotificationAnswer::refused:
         spoken_->otherSurfaceAnswered(key, answer == NotificationAnswer::shown);
+        return;
+    case NotificationAnswer::lost:
+        spoken_->otherSurfaceLost(key);
         return;
     }
 }

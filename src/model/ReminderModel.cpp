@@ -50,24 +50,52 @@ void ReminderModel::showNext() {
     queue_.erase(queue_.begin());
     // Sent at once, whatever shows it besides; taken down when it is done or snoozed. Sent before it is
     // published, so that whatever shows it knows a notification may say it.
-    const std::uint64_t shown = ++shown_;
+    ++shown_;
     notification_ = NotificationAnswer::notSent;
-    if (settings_.notificationsEnabled() && services_.canNotify) {
-        notification_ = NotificationAnswer::awaited;
-        notifier_.send(notificationId(next), std::string(Copy::reminderPrefix) + next.text,
-                       [self = QPointer<ReminderModel>(this), shown](bool taken) {
-                           if (self && self->shown_ == shown && self->active_) {
-                               self->notification_ =
-                                   taken ? NotificationAnswer::shown : NotificationAnswer::refused;
-                               emit self->notificationAnswered();
-                           }
-                       });
-    }
+    notify(next);
     publish(active_, std::move(next), &ReminderModel::activeChanged);
     services_.log("REMINDER: " + active_->text);
     if (onReminder) {
         onReminder();
     }
+}
+
+void ReminderModel::notify(const Reminder& reminder) {
+    // Posted again after its server left with it: the surfaces wait to hear whether it shows anew.
+    const bool afterLoss = notification_ == NotificationAnswer::lost;
+    if (!settings_.notificationsEnabled() || !services_.canNotify) {
+        if (afterLoss) {
+            answer(false, true);
+        }
+        return;
+    }
+    if (!afterLoss) {
+        notification_ = NotificationAnswer::awaited;
+    }
+    const QPointer<ReminderModel> self(this);
+    const std::uint64_t shown = shown_;
+    notifier_.send(
+        notificationId(reminder), std::string(Copy::reminderPrefix) + reminder.text,
+        [self, shown, afterLoss](bool taken) {
+            if (self && self->shown_ == shown && self->active_) {
+                self->answer(taken, afterLoss);
+            }
+        },
+        [self, shown] {
+            if (self && self->shown_ == shown && self->active_) {
+                self->notification_ = NotificationAnswer::lost;
+                emit self->notificationAnswered();
+                self->notify(*self->active_);
+            }
+        });
+}
+
+void ReminderModel::answer(bool taken, bool afterLoss) {
+    notification_ = taken ? NotificationAnswer::shown : NotificationAnswer::refused;
+    if (!taken && afterLoss) {
+        emit dueAgain();
+    }
+    emit notificationAnswered();
 }
 
 void ReminderModel::withdrawChanged() {

@@ -62,10 +62,16 @@ public:
 
 signals:
     void activeChanged();
-    // The server answered the shown reminder's notification.
+    // What became of the shown reminder's notification changed: the server answered, or it left with it.
     void notificationAnswered();
+    // Its notification left with its server and no other server took it again: the shown reminder is due
+    // anew on the app's own surfaces. Comes before the refusal is told.
+    void dueAgain();
 
 private:
+    // The shown (or about to be shown) reminder's notification, when the switch is on.
+    void notify(const Reminder& reminder);
+    void answer(bool taken, bool afterLoss);
     void withdrawChanged();
 
     SettingsStore& settings_;

@@ -111,8 +111,11 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
             hub_.book([](StatsLedger& ledger, Date now, const Calendar& calendar) {
                 ledger.recordPromptShown(now, calendar);
             });
-            // At once, whatever shows the prompt besides; taken down when the prompt is answered.
-            sendRestPrompt();
+            // At once, whatever shows the prompt besides, unless the window the person is at says it as it
+            // comes; taken down when the prompt is answered.
+            if (!promptInActiveWindow || !promptInActiveWindow()) {
+                sendRestPrompt();
+            }
             break;
         case RestEvent::Kind::snoozed:
             hub_.showMomentary(FaceState::snoozed, 3);
@@ -193,24 +196,52 @@ void RestModel::repostRestPrompt() {
 }
 
 void RestModel::sendRestPrompt() {
+    // Posted again after its server left with it: the surfaces wait to hear whether it shows anew.
+    const bool afterLoss = promptNotification_ == NotificationAnswer::lost;
     if (!settings_.notificationsEnabled() || !services_.canNotify) {
+        if (afterLoss) {
+            answerPrompt(false, true);
+        }
         return;
     }
     const std::uint64_t post = ++promptPosts_;
     // A prompt its notification already said stays said whatever becomes of a repost.
-    if (promptNotification_ != NotificationAnswer::shown) {
+    if (promptNotification_ != NotificationAnswer::shown && !afterLoss) {
         promptNotification_ = NotificationAnswer::awaited;
     }
-    notifier_.send(restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()),
-                   [self = QPointer<RestModel>(this), post](bool taken) {
-                       if (!self || self->promptPosts_ != post ||
-                           self->promptNotification_ == NotificationAnswer::shown) {
-                           return;
-                       }
-                       self->promptNotification_ =
-                           taken ? NotificationAnswer::shown : NotificationAnswer::refused;
-                       emit self->promptNotificationAnswered();
-                   });
+    const QPointer<RestModel> self(this);
+    notifier_.send(
+        restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()),
+        [self, post, afterLoss](bool taken) {
+            if (self && self->promptPosts_ == post && self->promptNotification_ != NotificationAnswer::shown) {
+                self->answerPrompt(taken, afterLoss);
+            }
+        },
+        [self, post] {
+            if (self && self->promptPosts_ == post && self->restPhase_ == RestPhase::prompting) {
+                self->promptLost();
+            }
+        });
+}
+
+void RestModel::promptLost() {
+    if (promptInActiveWindow && promptInActiveWindow()) {
+        // The window the person is at shows it: nothing more is needed, nor said.
+        promptNotification_ = NotificationAnswer::notSent;
+        emit promptNotificationAnswered();
+        return;
+    }
+    promptNotification_ = NotificationAnswer::lost;
+    emit promptNotificationAnswered();
+    sendRestPrompt();
+}
+
+void RestModel::answerPrompt(bool taken, bool afterLoss) {
+    promptNotification_ = taken ? NotificationAnswer::shown : NotificationAnswer::refused;
+    if (!taken && afterLoss) {
+        emit promptDueAgain();
+    }
+    emit promptNotificationAnswered();
 }
 
 void RestModel::presenceLost() {

@@ -135,17 +135,25 @@ public:
 
     // The status item's; called only when set.
     std::function<void(RestPhase phase)> onRestPhaseChange;
+    // The status item's: whether a prompt arriving now lands in the window the person is at, which says it
+    // as it comes; its notification then gives way, as one more would say it twice. Asked only when set.
+    std::function<bool()> promptInActiveWindow;
 
 signals:
     void restPhaseChanged();
     void restRemainingChanged();
     void coolDownChanged();
-    // The server answered the rest prompt's notification.
+    // What became of the rest prompt's notification changed: the server answered, or it left with it.
     void promptNotificationAnswered();
+    // The prompt's notification left with its server and no other server took it again: the prompt is
+    // due anew on the app's own surfaces. Comes before the refusal is told.
+    void promptDueAgain();
 
 private:
     // The rest prompt's notification, when the switch is on.
     void sendRestPrompt();
+    void promptLost();
+    void answerPrompt(bool taken, bool afterLoss);
     void tickCoolDown(std::uint64_t task);
     void finishCoolDown();
     // Clears the finished exercise once its moment is over and nothing holds it.

@@ -15,6 +15,8 @@ enum class NotificationAnswer {
     shown,
     // No server, an error or no answer in time: nothing showed it.
     refused,
+    // The server that showed it has left, taking it off the screen: posted again, the answer still to come.
+    lost,
 };
 
 // The desktop's notifications as the app model and the settings see them, so that both run against
@@ -24,9 +26,11 @@ public:
     virtual ~NotificationService() = default;
 
     // Shows body under the app's title at once; a later send with the same id replaces it. `answered`,
-    // when set, hears once whether a server took this body (true) or not.
+    // when set, hears once whether a server took this body (true) or not. `lost`, when set, hears once
+    // if the notification of this id leaves the screen with its server (it left, or another took its
+    // name) before it was removed; a later send with the same id takes its place.
     virtual void send(const std::string& id, const std::string& body,
-                      std::function<void(bool shown)> answered = nullptr) = 0;
+                      std::function<void(bool shown)> answered = nullptr, std::function<void()> lost = nullptr) = 0;
     // Takes the notification with this id off the screen, if this process showed it.
     virtual void remove(const std::string& id) = 0;
     // Whether a notification with this id is on the screen: a server took it and has not closed it since.

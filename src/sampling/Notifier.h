@@ -4,11 +4,16 @@
 #include "sampling/NotificationService.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,15 +24,24 @@ namespace halvrick {
 // on the main thread and never waits for the server: every call is asynchronous, and every answer
 // and tap arrives through the main thread's event loop. Without a session bus or an identifier it
 // shows nothing and reports no permission.
+// A notification's number is the server's that gave it, and lives as long as that server owns the name:
+// the notifier follows the name's owner, hears taps and closings only from the server that showed the
+// notification, and sends a replacement or a close to that server alone, so that a successor, which
+// numbers from 1 again, never has another program's notification replaced or closed on an old number.
 class Notifier : public QObject, public NotificationService {
     Q_OBJECT
 
 public:
     static constexpr const char* title = "Halvrick";
+    // A post the server has not answered by then counts as refused, so that the app's own window says
+    // the message; a server started on demand answers well within it. A later answer still records the
+    // notification's number, so that it is replaced and closed as any other.
+    static constexpr std::chrono::milliseconds answerWait{5000};
 
     // On the session bus.
     explicit Notifier(AppIdentity identity = AppIdentity());
-    Notifier(AppIdentity identity, QDBusConnection connection);
+    // `wait` stands for answerWait.
+    Notifier(AppIdentity identity, QDBusConnection connection, std::chrono::milliseconds wait = answerWait);
     ~Notifier() override;
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
@@ -35,37 +49,60 @@ public:
     // Called once for each tap on a notification this notifier showed.
     std::function<void()> onOpen;
 
-    void send(const std::string& id, const std::string& body,
-              std::function<void(bool shown)> answered = nullptr) override;
+    void send(const std::string& id, const std::string& body, std::function<void(bool shown)> answered = nullptr,
+              std::function<void()> lost = nullptr) override;
     void remove(const std::string& id) override;
     bool showing(const std::string& id) const override;
+    // Takes every notification this notifier has on the screen down, as the program quits: returns once
+    // the closes are on their way to the bus, which the process may leave right after. Nothing is told.
+    void closeAll();
     // There is no permission to ask for: notifications can be shown when a server answers.
     void requestPermission(std::function<void(bool granted)> completion) override;
     void refreshPermission(std::function<void(bool authorised)> completion) override;
 
 private slots:
-    void actionInvoked(uint serverId, const QString& action);
-    void notificationClosed(uint serverId, uint reason);
+    void actionInvoked(uint number, const QString& action, const QDBusMessage& signal);
+    void notificationClosed(uint number, uint reason, const QDBusMessage& signal);
+    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
-    using Answer = std::function<void(bool shown)>;
+    // Hears once whether a post showed: from the server's answer, or as refused when none came in time.
+    struct Answer {
+        std::function<void(bool shown)> told;
+    };
+    using Answers = std::vector<std::shared_ptr<Answer>>;
 
-    // What is known of one id: the server's number for it once a Notify has been answered, and
-    // what was asked while an answer was still outstanding, with who waits for each answer.
+    // A notification on the screen: its number, and the unique bus name of the server that gave it.
+    struct Shown {
+        std::uint32_t number = 0;
+        QString server;
+    };
+
+    // What is known of one id: the notification on the screen, the post on its way with who waits for
+    // its answer, and what was asked meanwhile.
     struct Posting {
-        std::optional<std::uint32_t> serverId;
+        std::optional<Shown> shown;
         bool awaitingReply = false;
-        std::vector<Answer> answers;
+        // The post on its way replaces the notification of this server.
+        std::optional<QString> replacing;
+        QString body;
+        Answers answers;
         std::optional<QString> nextBody;
-        std::vector<Answer> nextAnswers;
+        Answers nextAnswers;
+        // Of the latest send.
+        std::function<void()> lost;
         bool closeOnReply = false;
     };
 
     bool usable() const;
-    void post(const std::string& id, const QString& body, std::vector<Answer> answers);
-    void posted(const std::string& id, std::optional<std::uint32_t> serverId);
-    void close(std::uint32_t serverId);
-    void forget(std::map<std::string, Posting>::iterator posting);
+    Answers waitFor(std::function<void(bool shown)> answered);
+    static void tell(const Answers& answers, bool taken);
+    void post(const std::string& id, const QString& body, Answers answers);
+    void posted(const std::string& id, const QDBusMessage& reply);
+    void close(const Shown& notification);
+    // The posting showing `number` from the server that sent `signal`.
+    std::map<std::string, Posting>::iterator showingFrom(std::uint32_t number, const QDBusMessage& signal);
+    bool departed(const QString& server) const;
     void fetchCapabilities();
     static QString shown(const std::string& text);
     QString displayedBody(const QString& body) const;
@@ -73,8 +110,11 @@ private:
 
     AppIdentity identity_;
     QDBusConnection connection_;
+    std::chrono::milliseconds wait_;
+    std::unique_ptr<QDBusServiceWatcher> ownerWatch_;
     std::map<std::string, Posting> postings_;
-    std::map<std::uint32_t, std::string> idsByServerId_;
+    // The servers that left lately: an answer of one of them is not a notification on the screen.
+    std::deque<QString> departed_;
     // Unknown until the server has said whether it reads markup in bodies.
     std::optional<bool> bodyMarkup_;
     bool fetchingCapabilities_ = false;

@@ -66,6 +66,44 @@ TEST(SpokenMessagesTest, WordsWaitForTheNotificationsAnswer) {
     EXPECT_EQ(bubble.said, std::vector<QString>{QStringLiteral("Water the plants")});
 }
 
+// A notification that said a message and left with its server unsays it: the words the latest surface here
+// asked to say it with are said if the next answer is a refusal, and a surface that asks meanwhile gives its
+// own; a new server taking it leaves it said. A message said here stays said whatever a notification does.
+TEST(SpokenMessagesTest, AMessageItsNotificationTookAwayIsSaidAgainUnlessAnotherTakesIt) {
+    SpokenMessages spoken;
+    RecordingAnnouncer bubble;
+    RecordingAnnouncer window;
+    spoken.awaitOtherSurface("restPrompt#1");
+    EXPECT_FALSE(spoken.say("restPrompt#1", QStringLiteral("Time for a break?"), bubble));
+    spoken.otherSurfaceAnswered("restPrompt#1", true);
+    EXPECT_FALSE(spoken.say("restPrompt#1", QStringLiteral("Time for a break?"), window)) << "said elsewhere";
+    spoken.otherSurfaceLost("restPrompt#1");
+    EXPECT_FALSE(spoken.wasSaid("restPrompt#1"));
+    spoken.otherSurfaceAnswered("restPrompt#1", true);
+    EXPECT_TRUE(spoken.wasSaid("restPrompt#1")) << "a new server took it";
+    spoken.otherSurfaceLost("restPrompt#1");
+    spoken.otherSurfaceAnswered("restPrompt#1", false);
+    EXPECT_TRUE(bubble.said.empty());
+    EXPECT_EQ(window.said, std::vector<QString>{QStringLiteral("Time for a break?")}) << "the latest surface's";
+
+    // Lost, then shown anew by a window of ours before the answer: that window's words, once.
+    spoken.awaitOtherSurface("reminder:A#1");
+    spoken.otherSurfaceAnswered("reminder:A#1", true);
+    spoken.otherSurfaceLost("reminder:A#1");
+    EXPECT_FALSE(spoken.say("reminder:A#1", QStringLiteral("Stretch"), bubble));
+    spoken.otherSurfaceAnswered("reminder:A#1", false);
+    EXPECT_EQ(bubble.said, std::vector<QString>{QStringLiteral("Stretch")});
+
+    // Said here first: a notification's coming and going changes nothing.
+    EXPECT_TRUE(spoken.say("reminder:B#1", QStringLiteral("Water the plants"), window));
+    spoken.otherSurfaceAnswered("reminder:B#1", true);
+    spoken.otherSurfaceLost("reminder:B#1");
+    spoken.otherSurfaceAnswered("reminder:B#1", false);
+    EXPECT_TRUE(spoken.wasSaid("reminder:B#1"));
+    EXPECT_EQ(window.said.size(), 2U);
+    EXPECT_EQ(spoken.log().size(), 3U);
+}
+
 // Words from a reminder or another program reach the reader as plain text: markup as written, control and
 // direction characters neutralised, a card's lines kept as lines.
 TEST(SpokenMessagesTest, SpeaksPlainText) {

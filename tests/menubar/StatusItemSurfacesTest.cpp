@@ -404,7 +404,7 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
 // A notification is read out by the desktop: a reminder or a rest prompt that a server took as one is not
 // said again by the bubble or the popover's card that shows it. Until the server answers the surface holds
 // its words; refused (no server, an error, no answer in time), or with the switch off, the surface says it,
-// once. In the open popover the focus moving onto the prompt says it.
+// once. In the open popover the focus moving onto the prompt says it, and no notification goes out for it.
 TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
     enum class Server { takes, refuses, switchOff };
     for (const bool popoverOpen : {false, true}) {
@@ -442,18 +442,20 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
             model->ingestLoad(5, world.now);
             model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
             QCoreApplication::processEvents();
-            ASSERT_EQ(notifier.sent.size(), on ? 1U : 0U);
+            // In the window the person is at, the focus says it: a notification would say it again.
+            const bool notified = on && !popoverOpen;
+            ASSERT_EQ(notifier.sent.size(), notified ? 1U : 0U);
             EXPECT_EQ(controller->bubbleContent(),
                       popoverOpen ? BubbleContent::none : BubbleContent::restPrompt);
             const std::string prompt =
                 Copy::restPrompt(model->rest().coach().config().restInterval, settings->personality());
-            if (on) {
+            if (notified) {
                 EXPECT_EQ(heard(prompt), 0) << "said before the server answered";
                 notifier.answerPosts(server == Server::takes);
                 QCoreApplication::processEvents();
             }
             const std::ptrdiff_t saidByFocus = popoverOpen ? focusSaysPrompt() : 0;
-            EXPECT_EQ(heard(prompt) + (server == Server::takes ? 0 : saidByFocus), expected);
+            EXPECT_EQ(heard(prompt) + saidByFocus, popoverOpen ? 1 : expected);
             model->rest().handleRestEvents(model->rest().coach().snooze(), true);
             QCoreApplication::processEvents();
 
@@ -482,6 +484,69 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
 
 // Where no bubble can show a heads-up and no notification showed it (none went out, or the server refused
 // it), nothing said it: the popover opening on it says it, once. One a server took is not said again there.
+// A prompt or a reminder whose notification leaves with its server, the trayless window closed on it, is
+// posted again; no other server taking it, it comes back into the window at once and is said there, once.
+// With a tray the bubble that shows it says it then. A new server taking it says it there: nothing more here.
+TEST_F(StatusItemBubbleTest, AMessageWhoseNotificationLeftWithItsServerIsShownAgainWhereThePersonIs) {
+    for (const bool tray : {false, true}) {
+        for (const bool successor : {false, true}) {
+            SCOPED_TRACE(std::string(tray ? "tray" : "no tray") +
+                         (successor ? ", a new server takes it" : ", no server takes it"));
+            controller.reset();
+            model.reset();
+            settings = std::make_unique<SettingsStore>(*world.defaults);
+            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            notifier.sent.clear();
+            notifier.awaiting.clear();
+            notifier.onScreen.clear();
+            withTray = tray;
+            makeController();
+            settings->setNotificationsEnabled(true);
+            controller->closePopover();
+            const auto heard = [&](const std::string& words) {
+                const std::deque<QString>& log = controller->spokenMessages().log();
+                return std::count_if(log.begin(), log.end(), [&](const QString& line) {
+                    return line.contains(QString::fromStdString(words));
+                });
+            };
+            // Shown by its notification, and by the window until the person closes it.
+            const auto leaveTo = [&](const std::string& words, BubbleContent content) {
+                notifier.answerPosts(true);
+                QCoreApplication::processEvents();
+                if (!tray) {
+                    ASSERT_TRUE(controller->isPopoverShown());
+                    controller->closePopover();
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_EQ(heard(words), 0) << "said by its notification";
+                const std::size_t posts = notifier.sent.size();
+                notifier.serverLeaves();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(notifier.sent.size(), posts + 1) << "posted again at once";
+                notifier.answerPosts(successor);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(controller->isPopoverShown(), !tray && !successor);
+                EXPECT_EQ(controller->bubbleContent(), tray ? content : BubbleContent::none);
+                EXPECT_EQ(heard(words), successor ? 0 : 1);
+            };
+            world.advance(1);
+            model->ingestLoad(5, world.now);
+            model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+            QCoreApplication::processEvents();
+            leaveTo(Copy::restPrompt(model->rest().coach().config().restInterval, settings->personality()),
+                    BubbleContent::restPrompt);
+            model->rest().handleRestEvents(model->rest().coach().snooze(), true);
+            controller->closePopover();
+            QCoreApplication::processEvents();
+            reminderDue();
+            QCoreApplication::processEvents();
+            leaveTo("You asked me to remind you: Stretch", BubbleContent::reminder);
+            controller->closePopover();
+            wait(1s);
+        }
+    }
+}
+
 TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
     enum class Server { switchOff, takes, refuses };
     for (const Server server : {Server::switchOff, Server::takes, Server::refuses}) {

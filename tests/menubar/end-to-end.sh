@@ -6,8 +6,8 @@
 # chill face, then ends the program with SIGTERM and expects it to have written stats.json on the way out.
 # A second program, with notifications switched on and a notification server on its bus, lives a scripted day
 # of input, a rest prompt that comes due with the popover open and is answered in the bubble once the popover
-# is closed, a break and a busy loop; its ledger must book them as they happened, and the prompt must have
-# gone out as one notification, withdrawn when the break began. A third gets a reminder due at the next whole
+# is closed, a break and a busy loop; its ledger must book them as they happened, and the prompt, which came
+# due where the person was, must have gone out as no notification. A third gets a reminder due at the next whole
 # minute with no notification server at all: it shows its bubble, warns once and must quit as quickly with
 # the bubble up; last the X server is killed under a fourth program and the ledger must be saved all the same.
 # Usage: end-to-end.sh <path of the halvrick executable>
@@ -320,11 +320,10 @@ wait_for 10 locate_rest_button || fail "the rest prompt bubble shows no answer b
 xdotool mousemove $((bx + px)) $((by + py)) click 1
 rest_started=$(now)
 wait_for 20 rest_event restStarted || fail "clicking \"Let's rest\" at $px,$py of the bubble started no break"
-# The switch is on: the prompt went out as one notification at once, and the break withdrew it.
-prompt_withdrawn() { grep -q '^Close 1$' "$notifications"; }
-wait_for 20 prompt_withdrawn \
-    || fail "the prompt's notification was not withdrawn when the break began: $(cat "$notifications")"
-[ "$(grep -c '^Notify ' "$notifications")" -eq 1 ] || fail "one prompt, but these notifications: $(cat "$notifications")"
+# The switch is on, but the prompt came due in the open popover, where the person was and the focus moving
+# onto its answer said it: no notification went out to say it again, then or as it moved into the bubble.
+[ "$(grep -c '^Notify ' "$notifications")" -eq 0 ] \
+    || fail "a prompt that came due in the open popover went out as a notification: $(cat "$notifications")"
 wait_for 150 rest_event breakCompleted \
     || fail "two minutes without input did not complete the break (the coach is $(rest_phase))"
 

@@ -11,8 +11,10 @@
 # notifications on and no notification server it is said all the same. With no tray and the focus in another
 # program, a rest prompt arriving in the window is said once, with a notification server that refuses it
 # and with none. A menu opened from the keyboard is said on its first item, opened again too: the popover's
-# "More" and a card's "Share…". Orca speaks into its log alone, in English: speech-dispatcher is never
-# started.
+# "More" and a card's "Share…". With a notification daemon that Orca reads, a rest prompt arriving in the
+# open popover is said once, no notification going out for it, and one arriving while another program is
+# active is read from its notification once. Orca speaks into its log alone, in English: speech-dispatcher
+# is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -65,11 +67,12 @@ fail() {
 
 
 # What Orca said, one utterance a line (its own line breaks made spaces), without the voice settings after
-# it; the log comes through a terminal, whose line ends hold a carriage return.
+# it (one voice, or a list of them for an utterance in parts, as a notification's); the log comes through a
+# terminal, whose line ends hold a carriage return.
 spoken() {
     python3 -c 'import re, sys
 text = open(sys.argv[1], encoding="utf-8", errors="replace").read().replace("\r", "")
-for m in re.finditer(r"SPEECH OUTPUT: \x27(.*?)\x27 *(?:\{[^\n]*)?$", text, re.M | re.S):
+for m in re.finditer(r"SPEECH OUTPUT: \x27(.*?)\x27 *(?:[\[{][^\n]*)?$", text, re.M | re.S):
     print(m.group(1).replace("\n", " "))' "$orca_log" 2>/dev/null
 }
 # What Orca said since `mark` (a count of utterances) was taken.
@@ -431,4 +434,81 @@ xdotool key Down
 expect_said 10 "the first item of \"Share…\" opened by Down" "Copy Image"
 xdotool key Escape
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, and the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too"
+# A notification daemon that Orca reads ("Notification Halvrick …"), the tray still up, and a rest prompt due 6 s
+# into work. A prompt arriving in the open popover, where the person is, is said there once, and no
+# notification goes out to say it again. One arriving while another program is active goes out as a
+# notification, which Orca reads, once: its bubble says nothing more.
+kill "$app"
+wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
+daemon=
+for candidate in /usr/lib/notification-daemon/notification-daemon /usr/libexec/notification-daemon; do
+    if [ -f "$candidate" ] && [ -x "$candidate" ]; then
+        daemon=$candidate
+    fi
+done
+[ -n "$daemon" ] || fail "notification-daemon is missing (scripts/install-deps.sh installs it)"
+"$daemon" >"$work/daemon.log" 2>&1 &
+pids+=($!)
+daemon_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q true
+}
+wait_for 10 daemon_up || fail "notification-daemon did not take the name: $(cat "$work/daemon.log")"
+# Whatever the daemon was asked to show before this is on the screen once it answers, and Orca reads it
+# before what a key pressed after brings.
+daemon_answers() {
+    dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications \
+        org.freedesktop.Notifications.GetServerInformation >/dev/null || fail "notification-daemon did not answer"
+}
+HALVRICK_REST_MINUTES=0.1 start_program
+wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared with the daemon"
+from=$(mark)
+prompt_from=$from
+# The click is work: the prompt comes 6 s later, into the open popover.
+open_popover "for the prompt to arrive in"
+expect_said 40 "the rest prompt arriving in the open popover" "$question"
+daemon_answers
+# Orca says the key once it has said what came before it.
+from=$(mark)
+xdotool key Tab
+expect_said 10 "the Tab key" "tab"
+notified=$(said_since "$prompt_from" | grep -c "Notification Halvrick")
+heard=$(said_since "$prompt_from" | grep -c "$question")
+[ "$notified" -eq 0 ] && [ "$heard" -eq 1 ] ||
+    fail "a prompt arriving in the open popover was said $heard times, $notified of them from a notification"
+for _ in $(seq 10); do
+    from=$(mark)
+    xdotool key shift+Tab
+    wait_for 3 said "$from" "Not now push button" && break
+done
+said "$from" "Not now push button" || fail "Shift+Tab never reached \"Not now\""
+xdotool key space Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+xdotool windowactivate --sync "$elsewhere"
+from=$(mark)
+prompt_from=$from
+xdotool key a
+expect_said 40 "the notification of a rest prompt arriving while another program is active" \
+    "Notification Halvrick $question"
+# Two ticks more in the program's log: it has gone round its event loop since the daemon answered, so that
+# whatever its bubble would say has gone to Orca before a notification of this script's own, which Orca then
+# reads.
+ticks=$(grep -c ' · rest ' "$work/app.log")
+two_ticks_more() { [ "$(grep -c ' · rest ' "$work/app.log")" -ge $((ticks + 2)) ]; }
+wait_for 10 two_ticks_more || fail "the program's log went quiet"
+from=$(mark)
+"$server_python" -c 'import dbus
+server = dbus.SessionBus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+dbus.Interface(server, "org.freedesktop.Notifications").Notify("Script", 0, "", "Settled", "Nothing more.", [], {}, 2000)' ||
+    fail "the script's own notification could not be posted"
+expect_said 10 "the script's own notification" "Notification Settled"
+read_out=$(said_since "$prompt_from" | grep -c "Notification Halvrick $question")
+said_here=$(said_since "$prompt_from" | grep -c "notification $question")
+[ "$read_out" -eq 1 ] && [ "$said_here" -eq 0 ] ||
+    fail "the prompt a notification showed was read $read_out times from it and said $said_here times by the bubble"
+# Ended before the desktop goes, so that it quits as on any other day.
+kill "$app"
+wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
+app=
+
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too, and, with a notification daemon Orca reads, a rest prompt arriving in the open popover, once, with no notification, and one arriving while another program was active, once, from its notification"

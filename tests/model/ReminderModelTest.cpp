@@ -111,6 +111,45 @@ TEST_F(ReminderModelTest, AShownReminderIsSaidByItsNotificationOnlyOnceTheServer
     ASSERT_TRUE(model.active());
 }
 
+// A shown reminder whose notification leaves with its server is posted again at once, and the surfaces
+// hear that it is unsaid; a new server taking it says it there, none (or the switch turned off since) makes
+// it due again on the app's own surfaces, told before the refusal. A reminder done meanwhile is left alone.
+TEST_F(ReminderModelTest, AReminderWhoseNotificationLeftWithItsServerIsShownAgain) {
+    using enum NotificationAnswer;
+    std::vector<std::pair<std::size_t, NotificationAnswer>> seen;
+    int dueAgain = 0;
+    QObject::connect(&model, &ReminderModel::notificationAnswered,
+                     [&] { seen.emplace_back(notifier.sent.size(), model.notification()); });
+    QObject::connect(&model, &ReminderModel::dueAgain, [&] {
+        ++dueAgain;
+        EXPECT_EQ(model.notification(), refused) << "before the refusal is told";
+        EXPECT_EQ(seen.back().second, lost);
+    });
+    due();
+    notifier.answerPosts(true);
+    notifier.serverLeaves();
+    notifier.answerPosts(true);
+    notifier.serverLeaves();
+    notifier.answerPosts(false);
+    EXPECT_THAT(seen, ElementsAre(Pair(1, shown), Pair(1, lost), Pair(2, shown), Pair(2, lost), Pair(3, refused)));
+    EXPECT_EQ(dueAgain, 1);
+    EXPECT_THAT(notifier.sent, ElementsAre(Pair(bankId, testing::_), Pair(bankId, testing::_), Pair(bankId, testing::_)));
+
+    seen.clear();
+    model.complete();
+    notifier.answerPosts(true);
+    settings.setNotificationsEnabled(false);
+    notifier.serverLeaves();
+    EXPECT_THAT(seen, ElementsAre(Pair(4, shown), Pair(4, lost), Pair(4, refused))) << "the switch is off";
+    EXPECT_EQ(dueAgain, 2);
+    EXPECT_EQ(model.active()->text, "Water the plants");
+
+    settings.setNotificationsEnabled(true);
+    model.complete();
+    notifier.serverLeaves();
+    EXPECT_EQ(notifier.sent.size(), 4u) << "nothing shown, nothing posted again";
+}
+
 TEST_F(ReminderModelTest, AReminderEditedWhileShownOrWaitingIsTakenBack) {
     due();
     ASSERT_EQ(shown(), "Call the bank");

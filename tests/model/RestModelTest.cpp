@@ -149,6 +149,64 @@ TEST_F(RestModelTest, TheAnswersToAPromptReachTheCoachAndTakeItsNotificationDown
     EXPECT_EQ(model->promptNotification(), NotificationAnswer::notSent) << "nothing went out to say it";
 }
 
+// A prompt whose notification leaves with its server is posted again at once, and the surfaces hear that
+// it is unsaid; a new server taking it says it there, none (or the switch turned off since) makes the prompt
+// due again on the app's own surfaces, told before the refusal. In the window the person is at, none goes
+// out for it as it arrives, nor after a loss; closed unanswered, it goes out.
+TEST_F(RestModelTest, APromptWhoseNotificationLeftWithItsServerIsShownAgain) {
+    using enum NotificationAnswer;
+    std::vector<std::pair<std::size_t, NotificationAnswer>> seen;
+    int dueAgain = 0;
+    QObject::connect(model.get(), &RestModel::promptNotificationAnswered,
+                     [&] { seen.emplace_back(notifier.sent.size(), model->promptNotification()); });
+    QObject::connect(model.get(), &RestModel::promptDueAgain, [&] {
+        ++dueAgain;
+        EXPECT_EQ(seen.back().second, lost) << "before the refusal is told";
+    });
+    model->promptNow();
+    notifier.answerPosts(true);
+    notifier.serverLeaves();
+    notifier.answerPosts(true);
+    notifier.serverLeaves();
+    notifier.answerPosts(false);
+    settings.setNotificationsEnabled(false);
+    model->repostRestPrompt();
+    notifier.answerPosts(true);
+    notifier.serverLeaves();
+    EXPECT_THAT(seen, ElementsAre(testing::Pair(1, shown), testing::Pair(1, lost), testing::Pair(2, shown),
+                                  testing::Pair(2, lost), testing::Pair(3, refused)))
+        << "each loss is told before the post that follows it";
+    EXPECT_EQ(dueAgain, 1);
+    settings.setNotificationsEnabled(true);
+    model->repostRestPrompt();
+    notifier.answerPosts(true);
+    seen.clear();
+    settings.setNotificationsEnabled(false);
+    notifier.serverLeaves();
+    EXPECT_THAT(seen, ElementsAre(testing::Pair(4, lost), testing::Pair(4, refused))) << "the switch is off";
+    EXPECT_EQ(dueAgain, 2);
+    settings.setNotificationsEnabled(true);
+    model->notNow();
+    notifier.serverLeaves();
+    EXPECT_EQ(notifier.sent.size(), 4u) << "a prompt answered is not posted again";
+
+    bool inWindow = true;
+    model->promptInActiveWindow = [&] { return inWindow; };
+    model->promptNow();
+    EXPECT_EQ(notifier.sent.size(), 4u) << "arriving in the window the person is at";
+    EXPECT_EQ(model->promptNotification(), notSent);
+    inWindow = false;
+    model->repostRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 5u) << "the window closed on it";
+    notifier.answerPosts(true);
+    inWindow = true;
+    seen.clear();
+    notifier.serverLeaves();
+    EXPECT_EQ(notifier.sent.size(), 5u) << "the person is back at the window that shows it";
+    EXPECT_THAT(seen, ElementsAre(testing::Pair(5, notSent)));
+    EXPECT_EQ(dueAgain, 2);
+}
+
 TEST_F(RestModelTest, EndingABreakWorksOnlyDuringOneAndSaysNothing) {
     EXPECT_FALSE(model->endBreak());
     EXPECT_THAT(phases, IsEmpty());

@@ -9,9 +9,13 @@
 #include <QDBusError>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QDBusMessage>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,7 +30,7 @@ const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // A notification server as small as the tests need: it numbers notifications from 1, keeps the
-// number of a replaced one and records every call.
+// number of a replaced one and records every call, with the unique bus name of whoever made it.
 class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -42,6 +46,7 @@ public:
         QVariantMap hints;
         int expireTimeout = 0;
         uint id = 0;
+        QString sender;
     };
 
     std::vector<Notification> notified;
@@ -51,6 +56,8 @@ public:
     int informationRequests = 0;
     // Answers every Notify with an error.
     bool refuses = false;
+    // Shows at once but answers a Notify only this long after, as a server busy starting up does.
+    std::chrono::milliseconds answersAfter{0};
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
@@ -61,7 +68,13 @@ public slots:
             return 0;
         }
         const uint id = replacesId != 0 ? replacesId : nextId_++;
-        notified.push_back({appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id});
+        notified.push_back({appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id,
+                            message().service()});
+        if (answersAfter.count() > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(answersAfter, this,
+                               [bus = connection(), reply = message().createReply(id)] { bus.send(reply); });
+        }
         return id;
     }
     void CloseNotification(uint id) {
@@ -420,7 +433,7 @@ TEST_F(NotifierTest, AFailingServerIsToldOnceUntilItWorksAgain) {
     notifier.send("reminder-3", "Stretch");
     roundTrip(notifier);
     EXPECT_EQ(warnings.count, 2) << "worked in between";
-    EXPECT_EQ(server_.notified.size(), 2u);
+    EXPECT_EQ(server_.notified.back().body, "Call the bank");
 }
 
 // Each send hears once, later, whether a server took its body: taken, it shows until closed; refused, gone
@@ -465,6 +478,138 @@ TEST_F(NotifierTest, EverySendHearsWhetherAServerTookIt) {
         EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"no bus", false}}));
     }
     QDBusConnection::disconnectFromBus(name);
+}
+
+// A notification's number is its server's: when the server leaves, the ids it showed go with it and their
+// senders hear so, once; a successor, which numbers from 1 again, never has a notification of its own
+// closed, replaced or taken for a tap of ours on an old number's word, nor on the word of a program that
+// does not own the name.
+TEST_F(NotifierTest, ANotificationsNumberLivesAsLongAsItsServer) {
+    Notifier notifier(AppIdentity(), client());
+    int opened = 0;
+    notifier.onOpen = [&] { ++opened; };
+    std::vector<std::string> lost;
+    const auto losing = [&lost](std::string id) { return [&lost, id] { lost.push_back(id); }; };
+    notifier.send("rest-prompt", "Time to stretch.", nullptr, losing("rest-prompt"));
+    notifier.send("reminder-1", "Water the plants", nullptr, losing("reminder-1"));
+    notifier.send("evening-check", "Day's done.", nullptr, losing("evening-check"));
+    ASSERT_TRUE(waitForNotifications(3));
+    roundTrip(notifier);
+    notifier.remove("evening-check");
+    ASSERT_TRUE(waitFor([&] { return server_.closed.size() == 1; }));
+
+    // The server ends; another takes the name and shows another program's mail as number 1.
+    QDBusConnection::disconnectFromBus(serverName_);
+    ASSERT_TRUE(waitFor([&] { return lost.size() == 2; }));
+    std::sort(lost.begin(), lost.end());
+    EXPECT_EQ(lost, (std::vector<std::string>{"reminder-1", "rest-prompt"}));
+    EXPECT_FALSE(notifier.showing("rest-prompt"));
+    FakeNotificationServer successor;
+    const QString successorName = serverName_ + QStringLiteral("-successor");
+    const QString mailName = serverName_ + QStringLiteral("-mail");
+    QDBusConnection successorBus = bus_->connect(successorName);
+    ASSERT_TRUE(successorBus.registerObject(
+        objectPath, &successor, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(ownsName(successorBus, serviceName));
+    QDBusConnection mail = bus_->connect(mailName);
+    QDBusMessage newMail = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName, "Notify");
+    newMail << QStringLiteral("Mail") << 0u << QString() << QStringLiteral("New mail") << QString() << QStringList()
+            << QVariantMap() << -1;
+    mail.asyncCall(newMail);
+    ASSERT_TRUE(waitFor([&] { return successor.notified.size() == 1; }));
+    ASSERT_EQ(successor.notified[0].id, 1u);
+
+    // "Not now" on the prompt closes nothing there; its tap and closing of number 1 are its mail's.
+    notifier.remove("rest-prompt");
+    emit successor.ActionInvoked(1, QStringLiteral("default"));
+    emit successor.NotificationClosed(1, 2);
+    notifier.send("reminder-1", "Water the plants", nullptr, losing("reminder-1, again"));
+    ASSERT_TRUE(waitFor([&] { return successor.notified.size() == 2; }));
+    roundTrip(notifier);
+    EXPECT_EQ(successor.notified[1].replacesId, 0u) << "a new notification, not the old number";
+    EXPECT_TRUE(successor.closed.empty());
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(notifier.showing("reminder-1"));
+
+    // A program that does not own the name speaks for no server.
+    const uint ours = successor.notified[1].id;
+    for (const char* member : {"ActionInvoked", "NotificationClosed"}) {
+        QDBusMessage impostor = QDBusMessage::createSignal(objectPath, serviceName, QString::fromLatin1(member));
+        impostor << ours;
+        impostor << (QByteArray(member) == "ActionInvoked" ? QVariant(QStringLiteral("default")) : QVariant(2u));
+        mail.send(impostor);
+    }
+    roundTrip(notifier);
+    EXPECT_TRUE(notifier.showing("reminder-1"));
+    EXPECT_EQ(opened, 0);
+    // The name's owner does.
+    emit successor.ActionInvoked(ours, QStringLiteral("default"));
+    ASSERT_TRUE(waitFor([&] { return opened == 1; }));
+    notifier.remove("reminder-1");
+    ASSERT_TRUE(waitFor([&] { return !successor.closed.empty(); }));
+    EXPECT_EQ(successor.closed, std::vector<uint>{ours});
+    EXPECT_EQ(lost.size(), 2u);
+    QDBusConnection::disconnectFromBus(successorName);
+    QDBusConnection::disconnectFromBus(mailName);
+}
+
+// A server slower than the wait shows the body all the same: the post counts as not shown when the wait is
+// up, and its late answer still gives the number, so that a repost meanwhile replaces the notification
+// rather than doubling it, and a removal closes it.
+TEST_F(NotifierTest, AnAnswerAfterTheWaitStillGivesTheNumber) {
+    using namespace std::chrono_literals;
+    // However busy the machine, the wait's timer starts first and ends first.
+    Notifier notifier(AppIdentity(), client(), 50ms);
+    roundTrip(notifier);
+    server_.answersAfter = 400ms;
+    std::vector<std::pair<std::string, bool>> answers;
+    const auto hear = [&answers](std::string what) {
+        return [&answers, what](bool shown) { answers.emplace_back(what, shown); };
+    };
+    notifier.send("rest-prompt", "Time to stretch.", hear("first"));
+    ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"first", false}}));
+    EXPECT_FALSE(notifier.showing("rest-prompt"));
+    notifier.send("rest-prompt", "Time to stretch, again.", hear("repost"));
+
+    ASSERT_TRUE(waitFor([&] { return server_.notified.size() == 2; }));
+    EXPECT_EQ(server_.notified[1].replacesId, server_.notified[0].id) << "replaced, not doubled";
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1], (std::pair<std::string, bool>{"repost", false}));
+    ASSERT_TRUE(waitFor([&] { return notifier.showing("rest-prompt"); }));
+    notifier.remove("rest-prompt");
+    ASSERT_TRUE(waitFor([&] { return server_.closed.size() == 1; }));
+    EXPECT_EQ(server_.closed[0], server_.notified[0].id);
+
+    // Removed while the late answer is still on its way: closed once it gives the number.
+    notifier.send("reminder-1", "Water the plants", hear("reminder"));
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 3; }));
+    notifier.remove("reminder-1");
+    ASSERT_TRUE(waitFor([&] { return server_.closed.size() == 2; }));
+    EXPECT_EQ(server_.closed[1], server_.notified[2].id);
+    EXPECT_EQ(server_.notified.size(), 3u);
+    EXPECT_EQ(answers.size(), 3u) << "each told once";
+}
+
+// Quitting takes down whatever is on the screen, and the closes have left the process when it returns, as
+// the process may end at once.
+TEST_F(NotifierTest, QuittingClosesEveryNotificationOnTheScreen) {
+    {
+        Notifier notifier(AppIdentity(), client());
+        notifier.send("rest-prompt", "Time to stretch.");
+        notifier.send("reminder-1", "Water the plants");
+        notifier.send("heads-up", "Busy.");
+        ASSERT_TRUE(waitForNotifications(3));
+        roundTrip(notifier);
+        notifier.remove("heads-up");
+        notifier.closeAll();
+        QDBusConnection::disconnectFromBus(clientName_);
+        EXPECT_FALSE(notifier.showing("rest-prompt"));
+    }
+    ASSERT_TRUE(waitFor([&] { return server_.closed.size() == 3; }));
+    std::vector<uint> closed = server_.closed;
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(closed, (std::vector<uint>{server_.notified[0].id, server_.notified[1].id, server_.notified[2].id}));
 }
 
 TEST_F(NotifierTest, PermissionMeansAServerAnswers) {

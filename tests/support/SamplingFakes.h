@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,17 +98,19 @@ public:
     std::optional<std::vector<PSRow>> list() override { return std::vector<PSRow>{}; }
 };
 
-// Records what it is asked to post and take back.
 // Keeps what is sent and asked; its server answers only when the test says so, as the bus answers later.
 class FakeNotifier : public NotificationService {
 public:
-    void send(const std::string& id, const std::string& body, std::function<void(bool)> answered) override {
+    void send(const std::string& id, const std::string& body, std::function<void(bool)> answered,
+              std::function<void()> lost) override {
         sent.emplace_back(id, body);
         awaiting.push_back({id, std::move(answered)});
+        losses[id] = std::move(lost);
     }
     void remove(const std::string& id) override {
         removed.push_back(id);
-        onScreen.erase(std::remove(onScreen.begin(), onScreen.end(), id), onScreen.end());
+        losses.erase(id);
+        close(id);
     }
     bool showing(const std::string& id) const override {
         return std::find(onScreen.begin(), onScreen.end(), id) != onScreen.end();
@@ -141,12 +144,23 @@ public:
     void close(const std::string& id) {
         onScreen.erase(std::remove(onScreen.begin(), onScreen.end(), id), onScreen.end());
     }
+    // The server left: every notification on the screen goes with it, and each sender hears it once.
+    void serverLeaves() {
+        const std::vector<std::string> gone = std::exchange(onScreen, {});
+        for (const std::string& id : gone) {
+            if (auto lost = std::exchange(losses[id], nullptr)) {
+                lost();
+            }
+        }
+    }
 
     std::vector<std::pair<std::string, std::string>> sent;
     std::vector<std::string> removed;
     std::vector<std::pair<std::string, std::function<void(bool)>>> awaiting;
     std::vector<std::function<void(bool)>> pending;
     std::vector<std::string> onScreen;
+    // The latest send's, by id.
+    std::map<std::string, std::function<void()>> losses;
 };
 
 } // namespace halvrick::fakes
