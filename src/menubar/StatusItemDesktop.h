@@ -20,7 +20,8 @@
 namespace halvrick {
 
 // The desktop as the status item controller sees it: the tray and how it comes and goes, the pointer, the
-// screens, the clocks and the environment. The system's is made once at launch; tests hand in fakes.
+// screens, the clocks and the environment. The system's is made once at launch, on the main thread; tests
+// hand in fakes.
 struct StatusItemDesktop {
     // None when there is no tray: the popover content then opens as an ordinary window at launch.
     std::unique_ptr<TrayPresence> tray;

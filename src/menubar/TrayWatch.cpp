@@ -115,7 +115,7 @@ std::unique_ptr<TrayPresence> SystemTrayWatch::trayNow() {
         }
         if (std::unique_ptr<TrayPresence> tray = SystemTrayPresence::make(kind)) {
             held_ = kind;
-            heldOwner_ = owner;
+            heldOwner_ = kind == TrayKind::xembed ? owner : noWindow;
             return tray;
         }
     }
