@@ -48,8 +48,34 @@ void PopupPanel::setKind(Kind kind) {
     if (kind == kind_) {
         return;
     }
+    hide();
     kind_ = kind;
     setWindowFlags(flagsFor(kind));
+    // Made anew as the new kind asks, placed as that kind is.
+    placed_ = false;
+    renew();
+}
+
+void PopupPanel::showAgain() {
+    showingAgain_ = true;
+    hide();
+    show();
+    showingAgain_ = false;
+}
+
+void PopupPanel::renew() {
+    const QPoint at = pos();
+    // New flags leave Qt's window in place, no longer counted as made.
+    if (testAttribute(Qt::WA_WState_Created) || windowHandle() != nullptr) {
+        destroy();
+    }
+    if (isMinimized()) {
+        // The widget's state alone: telling Qt's window would make one, or on X11 map the old one again.
+        overrideWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    if (placed_) {
+        move(at);
+    }
 }
 
 void PopupPanel::setContent(QWidget* content) {
@@ -65,6 +91,10 @@ void PopupPanel::setContent(QWidget* content) {
 }
 
 void PopupPanel::setVisible(bool visible) {
+    if (visible && kind_ == Kind::window && !isVisible()) {
+        renew();
+        placed_ = true;
+    }
     if (!visible || isVisible() || kind_ != Kind::popover || testAttribute(Qt::WA_ShowWithoutActivating)) {
         QWidget::setVisible(visible);
         return;
@@ -89,7 +119,7 @@ void PopupPanel::showEvent(QShowEvent* event) {
 
 void PopupPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
+    if (!event->spontaneous() && !showingAgain_) {
         emit closed();
     }
 }

@@ -11,12 +11,11 @@
 #include "menubar/RestPromptView.h"
 #include "menubar/SpokenMessages.h"
 #include "menubar/StatusItemSurfaces.h"
-#include "menubar/TrayIconTint.h"
+#include "menubar/TraylessWindow.h"
 #include "menubar/PopoverCardSlot.h"
 #include "model/AppModel.h"
 #include "model/Copy.h"
 #include "model/SettingsStore.h"
-#include "pea/WindowWatch.h"
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
 #include "ui/PlainText.h"
@@ -24,12 +23,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <utility>
 
 namespace halvrick {
@@ -51,42 +46,6 @@ QWidget* framed(QWidget* view, int margin) {
 }
 
 } // namespace
-
-StatusItemController::Desktop StatusItemController::Desktop::system() {
-    Desktop desktop;
-    desktop.tray = SystemTrayPresence::make();
-    desktop.frameTimer = std::make_unique<QtRepeatingTimer>();
-    desktop.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
-    desktop.cursor = []() -> std::optional<QPoint> { return QCursor::pos(); };
-    desktop.screens = [] {
-        std::vector<PopoverPlacement::ScreenArea> areas;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            areas.push_back({screen->geometry(), screen->availableGeometry()});
-        }
-        return areas;
-    };
-    desktop.monotonic = [] { return std::chrono::steady_clock::now(); };
-    // The tray's colours are asked once: the tint is read for every new icon loop.
-    desktop.tint = [trayForeground = TrayIconTint::advertisedForeground()] {
-        const char* current = std::getenv("XDG_CURRENT_DESKTOP");
-        return TrayIconComposer::trayTint(QApplication::palette(), current ? current : "", trayForeground);
-    };
-    desktop.debugAlwaysUnlocked = std::getenv("HALVRICK_DEBUG") != nullptr;
-    desktop.popup = desktop.tray != nullptr;
-    if (!desktop.tray) {
-        desktop.trayWatch = std::make_unique<SystemTrayWatch>();
-    }
-    desktop.bubbles = placesBubbles(QGuiApplication::platformName());
-    desktop.scheduler = std::make_unique<QtScheduler>();
-    desktop.notchScreens = std::make_unique<SystemNotchScreenInfo>();
-    desktop.displayOptions = SystemDisplayOptions::make();
-    return desktop;
-}
-
-bool StatusItemController::Desktop::placesBubbles(const QString& platformName) {
-    // The plugin comes in flavours: "wayland-egl", "wayland-brcm"...
-    return !platformName.startsWith(QStringLiteral("wayland"));
-}
 
 StatusItemController::StatusItemController(AppModel& model, Windows windows, Desktop desktop)
     : model_(model), windows_(std::move(windows)), desktop_(std::move(desktop)),
@@ -148,7 +107,7 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
                 return;
             }
             // The popover gives way to the window it opens; a trayless program's own window stays.
-            if (self->hasTray()) {
+            if (!self->trayless_->isHome()) {
                 self->closePopover();
             }
             if (self->windows_.*open) {
@@ -166,6 +125,7 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     popoverView_ = new PopoverView(model_, actions);
     popoverView_->cardSlot().shareSpeech(spoken_, keys_);
     popover_->setContent(popoverView_);
+    trayless_ = std::make_unique<TraylessWindow>(*popover_, model_);
     connect(popover_.get(), &PopupPanel::closed, this, &StatusItemController::popoverDidClose);
     connect(bubble_.get(), &PopupPanel::closed, this, &StatusItemController::bubbleDidClose);
     // A layout that settles after the panel is shown changes its size: it is placed again from that.
@@ -232,24 +192,23 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
 
     refreshIcon();
     QMetaObject::invokeMethod(this, &StatusItemController::updateCPUTitle, Qt::QueuedConnection);
-    if (!desktop_.tray) {
-        // Nothing to click: the popover content stays reachable as a window. It may stay open all day, so
-        // it costs what an open popover does only while someone can see it.
-        popoverWatch_ = new WindowWatch(*popover_);
-        popoverWatch_->onChange = [self] {
+    if (desktop_.trayWatch) {
+        desktop_.trayWatch->onTray = [self](std::unique_ptr<TrayPresence> tray) {
             if (self) {
-                self->model_.setPopoverWatched(self->popoverWatch_->level() == WindowWatch::Level::watched);
+                self->adoptTray(std::move(tray));
             }
         };
-        // Opened at launch, often at login: it takes no focus from what the user is doing.
+        desktop_.trayWatch->onTrayGone = [self] {
+            if (self) {
+                self->loseTray();
+            }
+        };
+    }
+    if (!desktop_.tray) {
+        // Nothing to click: the popover content stays reachable as a window. Opened at launch, often at
+        // login, it takes no focus from what the user is doing.
+        trayless_->takeOver();
         openPopover(desktop_.modifiers().testFlag(Qt::AltModifier), false);
-        if (desktop_.trayWatch) {
-            desktop_.trayWatch->onTray = [self](std::unique_ptr<TrayPresence> tray) {
-                if (self) {
-                    self->adoptTray(std::move(tray));
-                }
-            };
-        }
     }
 }
 
@@ -269,31 +228,51 @@ void StatusItemController::attachTray() {
     };
 }
 
+void StatusItemController::detachTray() {
+    desktop_.tray->onClick = nullptr;
+    desktop_.tray->onPlaced = nullptr;
+    desktop_.tray->setContextMenu(nullptr);
+}
+
 void StatusItemController::adoptTray(std::unique_ptr<TrayPresence> tray) {
-    if (hasTray() || router_->isStopped()) {
+    if (router_->isStopped()) {
         return;
+    }
+    // A tray that took the place of the one there: nothing of the old one is used again.
+    if (hasTray()) {
+        detachTray();
     }
     desktop_.tray = std::move(tray);
     desktop_.popup = true;
     attachTray();
     desktop_.tray->setToolTip(toolTip_);
+    // The new tray is handed the icon on show, whatever the last one showed.
+    animator_.show({});
     refreshIcon();
     // The window gives way to the popover; a prompt or a reminder it showed goes into the bubble.
-    closePopover();
-    if (popoverWatch_) {
-        popoverWatch_->onChange = nullptr;
-        delete std::exchange(popoverWatch_, nullptr);
+    trayless_->giveWay();
+}
+
+void StatusItemController::loseTray() {
+    if (!hasTray() || router_->isStopped()) {
+        return;
     }
-    popover_->setKind(PopupPanel::Kind::popover);
+    // Nothing of the tray that went is used again: the icon, its place, its window.
+    detachTray();
+    desktop_.tray.reset();
+    lastAnchor_.reset();
+    animator_.show({});
+    // What the popover, the bubble or the peek showed, the window's cards show: it closes them.
+    closePopover();
+    desktop_.popup = false;
+    trayless_->takeOver();
+    openPopover(false, false);
 }
 
 StatusItemController::~StatusItemController() {
     // Panels still on screen close as they are destroyed, after the parts their closing reaches.
     disconnect(popover_.get(), nullptr, this, nullptr);
     disconnect(bubble_.get(), nullptr, this, nullptr);
-    if (popoverWatch_) {
-        popoverWatch_->onChange = nullptr;
-    }
     model_.onMenuFaceChange = nullptr;
     model_.onHeadsUp = nullptr;
     model_.rest().onRestPhaseChange = nullptr;
@@ -305,12 +284,11 @@ StatusItemController::~StatusItemController() {
     animator_.setIcon = nullptr;
     animator_.setIconsAhead = nullptr;
     if (desktop_.tray) {
-        desktop_.tray->onClick = nullptr;
-        desktop_.tray->onPlaced = nullptr;
-        desktop_.tray->setContextMenu(nullptr);
+        detachTray();
     }
     if (desktop_.trayWatch) {
         desktop_.trayWatch->onTray = nullptr;
+        desktop_.trayWatch->onTrayGone = nullptr;
     }
 }
 
@@ -352,11 +330,12 @@ void StatusItemController::handleClick(TrayPresence::Click click, Qt::KeyboardMo
 
 void StatusItemController::showPopover() { showPopover(desktop_.modifiers().testFlag(Qt::AltModifier)); }
 
-void StatusItemController::showPopover(bool altHeld) {
-    openPopover(altHeld, true);
-}
-
 void StatusItemController::openPopover(bool altHeld, bool activate) {
+    if (trayless_->isMinimised()) {
+        // Its cards followed the model meanwhile.
+        trayless_->bringBack(activate);
+        return;
+    }
     if (isPopoverShown()) {
         return;
     }
@@ -381,12 +360,14 @@ void StatusItemController::openPopover(bool altHeld, bool activate) {
 }
 
 void StatusItemController::closePopover() {
-    if (isPopoverShown()) {
+    if (popover_->isVisible()) {
         popover_->hide();
     }
 }
 
-bool StatusItemController::isPopoverShown() const { return popover_->isVisible(); }
+bool StatusItemController::isPopoverShown() const {
+    return popover_->isVisible() && !trayless_->isMinimised();
+}
 
 void StatusItemController::popoverDidClose() {
     popoverClosedAt_ = desktop_.monotonic();
@@ -455,22 +436,6 @@ void StatusItemController::followNotification(const std::string& key, Notificati
         spoken_->otherSurfaceLost(key);
         return;
     }
-}
-
-void StatusItemController::restPhaseChanged(RestPhase phase) {
-    router_->restPhaseChanged(phase);
-}
-
-void StatusItemController::reminderChanged() {
-    router_->reminderChanged();
-}
-
-void StatusItemController::showReminderIfPossible() {
-    router_->showReminderIfPossible();
-}
-
-void StatusItemController::closeBubble() {
-    router_->closeBubble();
 }
 
 void StatusItemController::presentBubble(BubbleContent content, const std::optional<HeadsUpCard>& headsUp) {

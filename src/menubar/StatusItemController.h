@@ -4,15 +4,12 @@
 #include "core/RestPhase.h"
 #include "menubar/BubbleRouter.h"
 #include "menubar/NotchPeekController.h"
-#include "menubar/NotchScreenInfo.h"
 #include "menubar/PopoverPlacement.h"
-#include "menubar/Scheduler.h"
+#include "menubar/StatusItemDesktop.h"
 #include "menubar/StatusMenu.h"
 #include "menubar/TrayIconAnimator.h"
 #include "menubar/TrayIconComposer.h"
-#include "menubar/TrayPresence.h"
 #include "sampling/NotificationService.h"
-#include "ui/DisplayOptionsSource.h"
 
 #include <QColor>
 #include <QMenu>
@@ -37,7 +34,7 @@ class PopupPanel;
 class SettingsStore;
 class SpokenMessages;
 class StatusItemSurfaces;
-class WindowWatch;
+class TraylessWindow;
 
 // The application's presence in the tray: the animated icon, its tooltip, the popover a click opens,
 // the speech bubble and the notch peek the pea talks through, and the tray menu. Made once at launch,
@@ -64,52 +61,20 @@ public:
     };
 
     // The desktop as the controller sees it; tests hand in fakes.
-    struct Desktop {
-        // None when there is no tray: the popover content then opens as an ordinary window at launch.
-        std::unique_ptr<TrayPresence> tray;
-        // Where there is none, waits for a tray to come: the icon then goes into it, and the window gives
-        // way to the popover. None: the program stays a window.
-        std::unique_ptr<TrayWatch> trayWatch;
-        std::unique_ptr<RepeatingTimer> frameTimer;
-        // Read when a click arrives.
-        std::function<Qt::KeyboardModifiers()> modifiers;
-        std::function<std::optional<QPoint>()> cursor;
-        std::function<std::vector<PopoverPlacement::ScreenArea>()> screens;
-        std::function<std::chrono::steady_clock::time_point()> monotonic;
-        // The tray's text colour, for digits and a monochrome pea.
-        std::function<QColor()> tint;
-        // HALVRICK_DEBUG is set: the debug items are always offered.
-        bool debugAlwaysUnlocked = false;
-        // Popovers are real popups; off for the ordinary window of a trayless desktop and in tests.
-        bool popup = true;
-        // Bubbles can be placed under the tray icon without taking the keyboard focus. Not on Wayland
-        // alone: there the compositor puts a new window where it likes and may hand it the focus, so
-        // the pea says nothing in bubbles and its notifications carry the messages.
-        bool bubbles = true;
-        // Whether a session on this Qt platform plugin ("wayland", "wayland-egl", "xcb"...) places bubbles.
-        static bool placesBubbles(const QString& platformName);
-        // Ends heads-ups and peeks; single-shot timers when none is given.
-        std::unique_ptr<Scheduler> scheduler;
-        // The tray's screen, for the notch peek; none given counts as a screen without a notch.
-        std::unique_ptr<NotchScreenInfo> notchScreens;
-        // Reduce motion and increase contrast; none leaves both as the model has them.
-        std::unique_ptr<DisplayOptionsSource> displayOptions;
-
-        // This desktop: QSystemTrayIcon, the pointer, the screens and the environment.
-        static Desktop system();
-    };
+    using Desktop = StatusItemDesktop;
 
     StatusItemController(AppModel& model, Windows windows, Desktop desktop);
     ~StatusItemController() override;
 
     // A click on the tray icon, with the modifier keys held at that moment.
     void handleClick(TrayPresence::Click click, Qt::KeyboardModifiers modifiers);
-    // Opens the popover (nothing when it is open). Also the target of a tapped notification and of the
-    // first-run window's completion.
+    // Opens the popover (nothing when it is open), or brings the trayless window back from being minimised.
+    // Also the target of a tapped notification and of the first-run window's completion.
     void showPopover();
     // With Alt held the popover opens with the debug items unlocked.
-    void showPopover(bool altHeld);
+    void showPopover(bool altHeld) { openPopover(altHeld, true); }
     void closePopover();
+    // The popover, or the trayless window, is on show (not minimised).
     bool isPopoverShown() const;
 
     // Rebuilds the icon loop from the model: frames, timer and tooltip.
@@ -122,11 +87,11 @@ public:
     void showHeadsUp(const std::string& message, const PeaFace& face, double duration);
     // Tells the spoken messages what the notification of the message `key` has done.
     void followNotification(const std::string& key, NotificationAnswer answer);
-    void restPhaseChanged(RestPhase phase);
-    void reminderChanged();
+    void restPhaseChanged(RestPhase phase) { router_->restPhaseChanged(phase); }
+    void reminderChanged() { router_->reminderChanged(); }
     // Shows the model's active reminder in the bubble when nothing outranks it.
-    void showReminderIfPossible();
-    void closeBubble();
+    void showReminderIfPossible() { router_->showReminderIfPossible(); }
+    void closeBubble() { router_->closeBubble(); }
     BubbleContent bubbleContent() const { return router_->bubbleContent(); }
     // Whether the open popover shows the model's heads-up as its card, where someone can see it.
     bool showsHeadsUpCard() const;
@@ -164,10 +129,14 @@ private:
     friend class StatusItemSurfaces;
 
     void popoverDidClose();
-    // The icon's clicks and menu go to the tray.
+    // The icon's clicks and menu go to the tray, and come back from it.
     void attachTray();
-    // A tray came after the start: the program is in it as if it had been there from the start.
+    void detachTray();
+    // A tray came after the start, or in place of the one that went: the program is in it as if it had been
+    // there from the start.
     void adoptTray(std::unique_ptr<TrayPresence> tray);
+    // The tray went: the window is the program's home again, as if there had been no tray at the start.
+    void loseTray();
     // `activate`: the window takes the focus, as it should when the user asked for it.
     void openPopover(bool altHeld, bool activate);
     // Puts the view of `content` into the bubble, placed under the tray icon, and says its message unless
@@ -198,8 +167,8 @@ private:
     TrayIconAnimator animator_;
     std::unique_ptr<PopupPanel> popover_;
     PopoverView* popoverView_ = nullptr;
-    // Whether anyone can see the window the popover content stays open in where there is no tray.
-    WindowWatch* popoverWatch_ = nullptr;
+    // The rules of the window the popover content stays open in while there is no tray.
+    std::unique_ptr<TraylessWindow> trayless_;
     std::unique_ptr<PopupPanel> bubble_;
     std::unique_ptr<NotchPeekController> notchPeek_;
     std::unique_ptr<ModelBubbleInputs> inputs_;

@@ -20,6 +20,10 @@ TrayIconAnimator::TrayIconAnimator(std::unique_ptr<RepeatingTimer> timer,
 
 void TrayIconAnimator::show(std::vector<QIcon> frames) {
     frames_ = std::move(frames);
+    if (frames_.empty()) {
+        // Nothing is on show: the next loop's first frame is handed over whatever it is (a new tray's first).
+        shownKey_.reset();
+    }
     countRuns();
     const Clock::time_point now = clock_();
     restart(0, now, now);

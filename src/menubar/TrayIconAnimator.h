@@ -37,7 +37,8 @@ public:
     // Hands the tray icons to show at their times after those handed before; false when it cannot.
     std::function<bool(const std::vector<TimedIcon>& icons)> setIconsAhead;
 
-    // Starts a new loop at its first frame; the timer runs only while the loop holds two different icons.
+    // Starts a new loop at its first frame; the timer runs only while the loop holds two different icons. A
+    // loop of no frames stops and forgets the icon on show.
     void show(std::vector<QIcon> frames);
     // The same loop redrawn (a new CPU figure): keeps the position and shows the redrawn current frame.
     // A loop of another length starts over.

@@ -3,12 +3,7 @@
 #include "menubar/X11TrayPainter.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -16,9 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <X11/Xlib.h>
-#include <xcb/xcb.h>
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 // Xlib's name for its event type hides Qt's.
@@ -87,76 +80,16 @@ std::unique_ptr<X11TrayPainter> painterForThisDisplay() {
     return X11TrayPainter::make(x11->connection(), display != nullptr ? display : "");
 }
 
-const QString notifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString notifierWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-// Whether the StatusNotifierItem watcher has a host; only a running watcher may answer.
-QDBusMessage hostQuestion() {
-    QDBusMessage question = QDBusMessage::createMethodCall(notifierWatcher, notifierWatcherPath,
-                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
-    question << notifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
-    question.setAutoStartService(false);
-    return question;
-}
-
-bool saysHostRegistered(const QDBusMessage& answer) {
-    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
-           answer.arguments().constFirst().value<QDBusVariant>().variant().toBool();
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
-        nullptr);
-    xcb_atom_t found = XCB_ATOM_NONE;
-    if (reply != nullptr) {
-        found = reply->atom;
-        std::free(reply);
-    }
-    return found;
-}
-
-const QNativeInterface::QX11Application* x11() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr && x11->display() != nullptr ? x11 : nullptr;
-}
-
-// The selection an XEmbed tray on this display's default screen owns; none off X11.
-xcb_atom_t traySelection() {
-    const auto* display = x11();
-    if (display == nullptr) {
-        return XCB_ATOM_NONE;
-    }
-    return atom(display->connection(), "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(display->display())));
-}
-
-bool xembedTrayUp() {
-    const xcb_atom_t selection = traySelection();
-    if (selection == XCB_ATOM_NONE) {
-        return false;
-    }
-    xcb_connection_t* connection = x11()->connection();
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply != nullptr && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
-}
-
-bool notifierHostUp() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && saysHostRegistered(bus.call(hostQuestion(), QDBus::Block, 2000));
-}
-
 } // namespace
 
-std::unique_ptr<SystemTrayPresence> SystemTrayPresence::make() {
-    // Qt keeps its first answer on a StatusNotifierItem host for the life of the process: it is asked
-    // only once a tray is known to be there, so that a host coming later is still taken.
-    if (!(xembedTrayUp() || notifierHostUp()) || !QSystemTrayIcon::isSystemTrayAvailable()) {
+std::unique_ptr<SystemTrayPresence> SystemTrayPresence::make(TrayKind kind) {
+    // Qt asks whether a StatusNotifierItem host is registered as its first tray icon is made, and keeps that
+    // answer: it is asked only once a tray is known to be there, and the kind that tray was is kept here.
+    static std::optional<TrayKind> kept;
+    if (kept && *kept != kind) {
         return nullptr;
     }
+    kept = kind;
     return std::unique_ptr<SystemTrayPresence>(new SystemTrayPresence());
 }
 
@@ -340,70 +273,6 @@ void SystemTrayPresence::setContextMenu(QMenu* menu) { icon_.setContextMenu(menu
 std::optional<QRect> SystemTrayPresence::geometry() const {
     const QRect rect = icon_.geometry();
     return rect.isEmpty() ? std::nullopt : std::optional(rect);
-}
-
-SystemTrayWatch::SystemTrayWatch()
-    : services_(notifierWatcher, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration) {
-    if (const auto* display = x11()) {
-        // Qt listens to the root window's structure changes, which carry the MANAGER message.
-        manager_ = atom(display->connection(), "MANAGER");
-        selection_ = traySelection();
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    connect(&services_, &QDBusServiceWatcher::serviceRegistered, this, &SystemTrayWatch::askHost);
-    QDBusConnection::sessionBus().connect(notifierWatcher, notifierWatcherPath, notifierWatcher,
-                                          QStringLiteral("StatusNotifierHostRegistered"), this,
-                                          SLOT(askHost()));
-}
-
-SystemTrayWatch::~SystemTrayWatch() {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->removeNativeEventFilter(this);
-    }
-}
-
-bool SystemTrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (found_ || manager_ == XCB_ATOM_NONE || eventType != "xcb_generic_event_t") {
-        return false;
-    }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-        if (client->type == manager_ && client->format == 32 && client->data.data32[1] == selection_) {
-            // Out of Qt's event dispatch before the tray icon is made.
-            QMetaObject::invokeMethod(this, &SystemTrayWatch::look, Qt::QueuedConnection);
-        }
-    }
-    return false;
-}
-
-void SystemTrayWatch::askHost() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (found_ || !bus.isConnected()) {
-        return;
-    }
-    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(hostQuestion()), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        if (saysHostRegistered(call->reply())) {
-            look();
-        }
-    });
-}
-
-void SystemTrayWatch::look() {
-    if (found_) {
-        return;
-    }
-    std::unique_ptr<SystemTrayPresence> tray = SystemTrayPresence::make();
-    if (!tray) {
-        return;
-    }
-    found_ = true;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    if (onTray) {
-        onTray(std::move(tray));
-    }
 }
 
 } // namespace halvrick

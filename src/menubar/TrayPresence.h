@@ -2,8 +2,6 @@
 
 #include "menubar/TimedIcon.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -51,6 +49,9 @@ public:
     virtual std::optional<QRect> geometry() const = 0;
 };
 
+// The kinds of tray Qt shows an icon in.
+enum class TrayKind { xembed, statusNotifier };
+
 // The tray through QSystemTrayIcon. On an XEmbed tray, Qt's tray window is handed one icon that always
 // paints the frame on show, and a new frame is drawn straight into that window by an X11TrayPainter:
 // Qt's repaint of the window costs far more than the frame itself, eight times a second while the pea
@@ -61,8 +62,9 @@ class SystemTrayPresence final : public QObject, public TrayPresence {
     Q_OBJECT
 
 public:
-    // None when the desktop has no tray.
-    static std::unique_ptr<SystemTrayPresence> make();
+    // The presence in the tray of `kind` that the desktop has now. Qt chooses the kind of its icons as the
+    // first is made and keeps it for the life of the process: none when it chose the other kind.
+    static std::unique_ptr<SystemTrayPresence> make(TrayKind kind);
     ~SystemTrayPresence() override;
 
     void setIcon(const QIcon& icon) override;
@@ -107,40 +109,6 @@ private:
     // Its native window, which is told of exposures.
     QPointer<QWindow> handle_;
     Slot slot_;
-};
-
-// Waits, where there was no tray at start, for one to come.
-class TrayWatch {
-public:
-    virtual ~TrayWatch() = default;
-
-    // Called once, on the main thread, with the presence in the tray that came.
-    std::function<void(std::unique_ptr<TrayPresence> tray)> onTray;
-};
-
-// Watches for an XEmbed tray taking its selection (the MANAGER message it sends the root window) and for
-// a StatusNotifierItem host registering with the watcher, without waking the program meanwhile.
-class SystemTrayWatch final : public QObject, public TrayWatch, private QAbstractNativeEventFilter {
-    Q_OBJECT
-
-public:
-    SystemTrayWatch();
-    ~SystemTrayWatch() override;
-
-private slots:
-    // Asks the StatusNotifierItem watcher, without waiting, whether a host is registered now.
-    void askHost();
-
-private:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    // A tray may have come: the presence goes to onTray once it is in one.
-    void look();
-
-    QDBusServiceWatcher services_;
-    // The root window's MANAGER messages, and the selection of this screen's XEmbed tray; none off X11.
-    std::uint32_t manager_ = 0;
-    std::uint32_t selection_ = 0;
-    bool found_ = false;
 };
 
 } // namespace halvrick

@@ -18,11 +18,12 @@ for tool in xdotool xmessage xprop trayer import; do
 done
 # One step through AT-SPI, waiting at most 10 s for its control.
 spi() { "$python" "$driver" 10 "$@"; }
-# What the desktop showed when a step failed.
+# What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
-    import -window root "$work/failed.png" 2>/dev/null &&
-        cp "$work/failed.png" "${TMPDIR:-/tmp}/no-tray-home-failed.png" &&
-        echo "  the screen is in ${TMPDIR:-/tmp}/no-tray-home-failed.png"
+    local picture
+    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/no-tray-home-failed.XXXXXX") &&
+        import -window root "$picture" 2>/dev/null &&
+        echo "  the screen is in $picture"
     echo "  the program's windows on show: $(shown_windows)"
 }
 

@@ -18,6 +18,11 @@ namespace halvrick::shelltest {
 // A tray that records what it was told.
 class FakeTray : public TrayPresence {
 public:
+    ~FakeTray() override {
+        if (dropped) {
+            *dropped = true;
+        }
+    }
     void setIcon(const QIcon& icon) override {
         this->icon = icon;
         ++iconsSet;
@@ -41,13 +46,15 @@ public:
     QMenu* menu = nullptr;
     // Where the tray shows the icon; none: it does not say.
     std::optional<QRect> place;
+    // Set as the status item drops it.
+    bool* dropped = nullptr;
 };
 
-// A watch through which the test brings a tray up after the start.
+// A watch through which the test brings a tray up after the start, and takes it away.
 class FakeTrayWatch : public TrayWatch {
 public:
-    // The tray comes: its presence goes to whoever watches, and stays readable here; null when nobody
-    // watches.
+    // A tray comes (another in place of the one there, if any): its presence goes to whoever watches, and
+    // stays readable here while it is held; null when nobody watches.
     FakeTray* trayComes() {
         if (!onTray) {
             return nullptr;
@@ -56,6 +63,14 @@ public:
         FakeTray* const came = tray.get();
         onTray(std::move(tray));
         return came;
+    }
+    // The tray goes; false when nobody watches.
+    bool trayGoes() {
+        if (!onTrayGone) {
+            return false;
+        }
+        onTrayGone();
+        return true;
     }
 };
 
@@ -77,11 +92,10 @@ protected:
             auto fake = std::make_unique<FakeTray>();
             tray = fake.get();
             desktop.tray = std::move(fake);
-        } else {
-            auto watch = std::make_unique<FakeTrayWatch>();
-            trayWatch = watch.get();
-            desktop.trayWatch = std::move(watch);
         }
+        auto watch = std::make_unique<FakeTrayWatch>();
+        trayWatch = watch.get();
+        desktop.trayWatch = std::move(watch);
         auto timer = std::make_unique<fakes::ManualTimer>();
         frameTimer = timer.get();
         desktop.frameTimer = std::move(timer);
@@ -145,7 +159,7 @@ protected:
     std::unique_ptr<AppModel> model;
     std::unique_ptr<StatusItemController> controller;
     FakeTray* tray = nullptr;
-    // Without a tray at the start: brings one up later.
+    // Brings a tray up later, or takes the one there away.
     FakeTrayWatch* trayWatch = nullptr;
     fakes::ManualTimer* frameTimer = nullptr;
     Qt::KeyboardModifiers heldKeys = Qt::NoModifier;

@@ -359,9 +359,13 @@ TEST_F(StatusItemControllerTest, WithoutATrayTheWindowStaysAsItOpensWindowsAndTh
     EXPECT_TRUE(controller->isPopoverShown()) << "a break leaves it";
 }
 
-// Closed, the window comes back for a prompt or a reminder come due, showing it, without taking the
-// keyboard from the program in use; a heads-up waits in its card for the next opening.
-TEST_F(StatusItemControllerTest, WithoutATrayAPromptOrAReminderBringsTheClosedWindowBackQuietly) {
+// Closed or minimised, the window comes back for a prompt or a reminder come due, showing it, without taking
+// the keyboard from the program in use; a heads-up waits in its card for the next opening, and rows coming
+// and going leave a minimised window as it is.
+class TheWindowComesBackTest : public ShellTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TheWindowComesBackTest, ForAPromptOrAReminderWithoutTheKeyboard) {
+    const bool minimised = GetParam();
     struct Due {
         const char* name;
         std::function<void()> comes;
@@ -380,16 +384,36 @@ TEST_F(StatusItemControllerTest, WithoutATrayAPromptOrAReminderBringsTheClosedWi
         world.advance(1);
         model->ingestLoad(5, world.now);
         PopupPanel& window = controller->popoverPanel();
-        // Asked for, then closed by the person.
+        // Asked for, then closed or minimised by the person, who goes on in another program.
         controller->closePopover();
         controller->showPopover();
         ASSERT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
-        controller->closePopover();
+        int closings = 0;
+        QObject::connect(&window, &PopupPanel::closed, [&closings] { ++closings; });
+        QWidget elsewhere;
+        elsewhere.show();
+        if (minimised) {
+            window.showMinimized();
+        } else {
+            controller->closePopover();
+        }
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(&elsewhere);
+        const int closingsBefore = closings;
+        if (minimised) {
+            EXPECT_FALSE(controller->isPopoverShown()) << "nobody sees a minimised window";
+            // A heads-up's card comes: nothing due.
+            model->showTestHeadsUp();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.isMinimized()) << "the window stays minimised";
+        }
         const std::size_t saidBefore = controller->spokenMessages().log().size();
 
         due();
         QCoreApplication::processEvents();
         EXPECT_TRUE(controller->isPopoverShown());
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_EQ(closings, closingsBefore) << "coming back is no closing";
         // Asked not to take the focus (the offscreen platform activates whatever shows regardless).
         EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
         // No reader hears a focus move in a window that took no keyboard: it is said as it comes.
@@ -400,6 +424,11 @@ TEST_F(StatusItemControllerTest, WithoutATrayAPromptOrAReminderBringsTheClosedWi
         controller.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WithoutATray, TheWindowComesBackTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Minimised" : "Closed";
+                         });
 
 TEST_F(StatusItemControllerTest, WithoutATrayAHeadsUpWaitsInTheWindowsCard) {
     makeController(false);
@@ -449,6 +478,68 @@ TEST_F(StatusItemControllerTest, ATrayComingLaterTakesTheIconAndTheWindowGivesWa
     controller->popoverView().vitalsLink().click();
     EXPECT_FALSE(controller->isPopoverShown()) << "the popover gives way to the window it opens";
     EXPECT_EQ(vitalsShown, 1);
+}
+
+// A tray that goes leaves the window, as if there had been none at the start: nothing of the tray is used
+// again, the reminder its bubble showed is the window's card, said once, and the window takes no keyboard. A
+// tray that comes again takes the icon back, as a tray coming late does.
+TEST_F(StatusItemControllerTest, ATrayThatGoesLeavesTheWindowUntilATrayComesAgain) {
+    makeController();
+    model->setForcedState(HeatState::meltdown);
+    QCoreApplication::processEvents();
+    reminderDue();
+    ASSERT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    ASSERT_TRUE(frameTimer->isActive()) << "the hot pea moves in the tray";
+    const std::size_t saidBefore = controller->spokenMessages().log().size();
+    bool dropped = false;
+    tray->dropped = &dropped;
+
+    ASSERT_TRUE(trayWatch->trayGoes());
+    EXPECT_TRUE(dropped) << "the presence in the tray that went is dropped";
+    EXPECT_FALSE(controller->hasTray());
+    EXPECT_FALSE(controller->bubblePanel().isVisible());
+    PopupPanel& window = controller->popoverPanel();
+    EXPECT_TRUE(controller->isPopoverShown());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::Popup));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(controller->popoverView().shownLayout().card, PopoverCard::reminder);
+    EXPECT_EQ(controller->spokenMessages().log().size(), saidBefore) << "a card moving is no new arrival";
+    EXPECT_FALSE(frameTimer->isActive()) << "no icon to animate";
+    // The window stays through what it opens, as the window of a trayless start does.
+    controller->popoverView().vitalsLink().click();
+    EXPECT_TRUE(controller->isPopoverShown());
+
+    FakeTray* const came = trayWatch->trayComes();
+    ASSERT_NE(came, nullptr);
+    EXPECT_TRUE(controller->hasTray());
+    EXPECT_FALSE(controller->isPopoverShown());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::Popup));
+    EXPECT_EQ(controller->bubbleContent(), BubbleContent::reminder);
+    EXPECT_FALSE(came->icon.isNull());
+    EXPECT_TRUE(frameTimer->isActive());
+    EXPECT_EQ(came->toolTip, controller->toolTip());
+    EXPECT_EQ(came->menu, &controller->statusMenu());
+    ASSERT_TRUE(came->onClick);
+}
+
+// A tray that takes the place of the one there (a panel restarted at once) gets the icon on show, the clicks,
+// the menu and the tooltip; the program stays in the tray.
+TEST_F(StatusItemControllerTest, ATrayInPlaceOfTheOneThereTakesTheIcon) {
+    makeController();
+    QCoreApplication::processEvents();
+    ASSERT_GE(tray->iconsSet, 1);
+    bool dropped = false;
+    tray->dropped = &dropped;
+    FakeTray* const came = trayWatch->trayComes();
+    ASSERT_NE(came, nullptr);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(came->iconsSet, 1) << "the icon on show, though the tray before showed the same";
+    EXPECT_EQ(came->toolTip, controller->toolTip());
+    EXPECT_EQ(came->menu, &controller->statusMenu());
+    EXPECT_FALSE(controller->isPopoverShown());
+    wait(1s);
+    came->onClick(TrayPresence::Click::trigger);
+    EXPECT_TRUE(controller->isPopoverShown());
 }
 
 // Every flavour of the Wayland plugin is Wayland alone; XWayland sessions run on xcb.

@@ -1,85 +1,25 @@
 #include "menubar/TrayPresence.h"
+#include "menubar/TrayWatch.h"
+#include "TrayDesktop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QIcon>
-#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
-
-extern char** environ;
 
 namespace halvrick {
 namespace {
 
-// A helper program, ended with the test program.
-class Helper {
-public:
-    // Its descriptor 3 is `fd3` when given; its output goes nowhere.
-    bool start(std::vector<std::string> arguments, int fd3 = -1) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (fd3 >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-        }
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        const int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return failed == 0;
-    }
-    ~Helper() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-Helper xServer;
-Helper trayHost;
-
-QIcon filled(const QColor& colour) {
-    QPixmap pixmap(22, 22);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
-
-bool until(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(20000)) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using namespace traytest;
 
 class ExposeCounter : public QObject {
 public:
@@ -90,13 +30,27 @@ public:
     }
 };
 
+// Each test starts with no tray host and ends its own: none relies on what another did before it.
 class TrayPresenceOnX11Test : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(trayHostIsThere()) << "a tray host outlived the test before";
         connection_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection_), 0);
     }
-    void TearDown() override { xcb_disconnect(connection_); }
+    void TearDown() override {
+        host_.stop();
+        // Qt has followed the tray's going before the next test starts.
+        until([] { return !trayHostIsThere(); });
+        settle();
+        xcb_disconnect(connection_);
+    }
+
+    // The pixel at the middle of the icon in the tray, once Qt's window is there.
+    std::uint32_t middle() {
+        QWidget* tray = iconWindow();
+        return tray != nullptr ? pixel(*tray, tray->width() / 2, tray->height() / 2) : 0;
+    }
 
     // The pixel of Qt's tray window as the server holds it, once Qt's requests so far have run.
     std::uint32_t pixel(QWidget& tray, int x, int y) {
@@ -138,59 +92,52 @@ protected:
     }
 
     xcb_connection_t* connection_ = nullptr;
+    Helper host_;
 };
 
 std::uint32_t rgb(const QColor& colour) {
     return colour.rgb() & 0xffffff;
 }
 
-bool trayHostIsThere();
-
-// Starts the tray host once and waits for it to take the tray's selection; false when it cannot.
-bool trayHostUp() {
-    static const bool up = [] {
-        if (!trayHost.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                             "24"})) {
-            return false;
-        }
-        for (int i = 0; i < 200 && !trayHostIsThere(); ++i) {
-            ::usleep(50000);
-        }
-        return trayHostIsThere();
-    }();
-    return up;
-}
-
-// Where there was no tray at start, the watch hands over a presence in the tray host that comes later,
-// once, and the icon shows in it.
-TEST_F(TrayPresenceOnX11Test, ATrayComingLaterIsHandedOverOnce) {
-    if (trayHostIsThere()) {
-        GTEST_SKIP() << "the tray host is there already";
-    }
-    ASSERT_EQ(SystemTrayPresence::make(), nullptr) << "no tray yet";
-    std::vector<std::unique_ptr<TrayPresence>> came;
+// Where there was no tray at start, the watch hands over a presence in the tray host that comes later, once;
+// says so once when that host goes, the presence then dropped as the status item drops it; and hands over a
+// presence in the host that comes again, whose icon shows in it.
+TEST_F(TrayPresenceOnX11Test, AnXEmbedTrayThatComesGoesAndComesAgainIsFollowed) {
     SystemTrayWatch watch;
-    watch.onTray = [&came](std::unique_ptr<TrayPresence> tray) { came.push_back(std::move(tray)); };
-    if (!trayHostUp()) {
-        GTEST_SKIP() << "trayer could not be started";
-    }
-    ASSERT_TRUE(until([&came] { return !came.empty(); })) << "the watch saw no tray come";
-    came.front()->setIcon(filled(QColor(200, 40, 40)));
-    QWidget* icon = nullptr;
-    ASSERT_TRUE(until([&icon] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("QSystemTrayIconSys") && widget->isVisible()) {
-                icon = widget;
-            }
-        }
-        return icon != nullptr;
-    })) << "the icon did not show in the tray";
-    QElapsedTimer settle;
-    settle.start();
-    while (!settle.hasExpired(300)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_EQ(came.size(), 1U);
+    ASSERT_EQ(watch.trayNow(), nullptr) << "no tray yet";
+    std::unique_ptr<TrayPresence> presence;
+    int came = 0;
+    int went = 0;
+    watch.onTray = [&](std::unique_ptr<TrayPresence> tray) {
+        presence = std::move(tray);
+        ++came;
+    };
+    watch.onTrayGone = [&] {
+        presence.reset();
+        ++went;
+    };
+    const QColor first(200, 40, 40);
+    const QColor second(40, 200, 40);
+
+    ASSERT_TRUE(startTrayHost(host_)) << "trayer did not take the tray's selection";
+    ASSERT_TRUE(until([&] { return came == 1; })) << "the watch saw no tray come";
+    presence->setIcon(filled(first));
+    EXPECT_TRUE(until([&] { return middle() == rgb(first); })) << "the icon did not show in the tray";
+
+    host_.stop();
+    ASSERT_TRUE(until([&] { return went == 1; })) << "the watch saw the tray go";
+    settle();
+    EXPECT_EQ(came, 1) << "a tray that went is not handed over";
+    EXPECT_EQ(iconWindow(), nullptr);
+
+    ASSERT_TRUE(startTrayHost(host_)) << "trayer did not take the tray's selection again";
+    ASSERT_TRUE(until([&] { return came == 2; })) << "the watch saw no tray come again";
+    ASSERT_NE(presence, nullptr);
+    presence->setIcon(filled(second));
+    EXPECT_TRUE(until([&] { return middle() == rgb(second); })) << "the icon did not show in the new tray";
+    settle();
+    EXPECT_EQ(came, 2);
+    EXPECT_EQ(went, 1);
 }
 
 // Qt keeps a store of its tray window that holds the last frame it painted itself; frames since were drawn
@@ -198,27 +145,22 @@ TEST_F(TrayPresenceOnX11Test, ATrayComingLaterIsHandedOverOnce) {
 // the frames handed over ahead still come at their times.
 TEST_F(TrayPresenceOnX11Test, AnExposedIconShowsTheFrameOnShow) {
     using namespace std::chrono_literals;
-    if (!trayHostUp()) {
-        GTEST_SKIP() << "trayer could not be started";
-    }
-    auto presence = SystemTrayPresence::make();
-    ASSERT_NE(presence, nullptr) << "the tray host is there";
+    // As the program gets it: handed over by the watch once Qt has followed the tray's coming, which would
+    // otherwise make Qt's tray window anew under the test.
+    SystemTrayWatch watch;
+    std::unique_ptr<TrayPresence> presence;
+    watch.onTray = [&presence](std::unique_ptr<TrayPresence> tray) { presence = std::move(tray); };
+    ASSERT_TRUE(startTrayHost(host_)) << "trayer did not take the tray's selection";
+    ASSERT_TRUE(until([&presence] { return presence != nullptr; })) << "the watch saw no tray come";
     const QColor painted(200, 40, 40);
     const QColor byQt(40, 200, 40);
     const QColor direct(40, 40, 200);
     const QColor ahead(220, 220, 40);
     const QColor later(40, 220, 220);
 
-    QWidget* tray = nullptr;
     presence->setIcon(filled(painted));
-    ASSERT_TRUE(until([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("QSystemTrayIconSys") && widget->isVisible()) {
-                tray = widget;
-            }
-        }
-        return tray != nullptr;
-    }));
+    QWidget* tray = nullptr;
+    ASSERT_TRUE(until([&] { return (tray = iconWindow()) != nullptr; }));
     ASSERT_TRUE(until([&] { return pixel(*tray, tray->width() / 2, tray->height() / 2) == rgb(painted); }));
     presence->setIcon(filled(byQt));
     ASSERT_TRUE(until([&] { return pixel(*tray, tray->width() / 2, tray->height() / 2) == rgb(byQt); }));
@@ -232,11 +174,7 @@ TEST_F(TrayPresenceOnX11Test, AnExposedIconShowsTheFrameOnShow) {
         coverLowerHalf(*tray);
         ASSERT_TRUE(until([&] { return exposes.count > before; })) << "the icon was exposed";
         // Whatever Qt does for it has run.
-        QElapsedTimer settle;
-        settle.start();
-        while (!settle.hasExpired(300)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        settle();
         for (const int y : {tray->height() / 2 + 1, tray->height() - 3}) {
             EXPECT_EQ(pixel(*tray, tray->width() / 2, y), rgb(expected)) << "row " << y;
         }
@@ -253,55 +191,32 @@ TEST_F(TrayPresenceOnX11Test, AnExposedIconShowsTheFrameOnShow) {
     tray->windowHandle()->removeEventFilter(&exposes);
 }
 
-// The display number the server writes on its descriptor 3 once it listens.
-std::string startXServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    const bool started = xServer.start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                        "1024x768x24"},
-                                       fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    pollfd in{fds[0], POLLIN, 0};
-    char c = 0;
-    while (started && ::poll(&in, 1, 30000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    ::close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
-
-bool trayHostIsThere() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const char name[] = "_NET_SYSTEM_TRAY_S0";
-    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    bool owned = false;
-    if (atom != nullptr) {
-        auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                                    nullptr);
-        owned = owner != nullptr && owner->owner != XCB_NONE;
-        std::free(owner);
-    }
-    std::free(atom);
-    xcb_disconnect(connection);
-    return owned;
-}
-
 } // namespace
 } // namespace halvrick
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const std::string display = halvrick::startXServer();
+    halvrick::traytest::Helper server;
+    const std::string display = halvrick::traytest::startXServer(server);
     if (display.empty()) {
         std::printf("skipped: Xvfb could not be started\n");
         return 77;
     }
+    // A bus where no StatusNotifierItem host answers, whatever the machine runs: Qt makes XEmbed icons.
+    halvrick::traytest::Helper bus;
+    const std::string address = halvrick::traytest::startBus(bus);
+    if (address.empty()) {
+        std::printf("skipped: dbus-daemon could not be started\n");
+        return 77;
+    }
     ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // The tray host comes later, started by the tests.
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int status = 0;
+    {
+        // The tray hosts come and go with the tests.
+        QApplication app(argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return status;
 }
