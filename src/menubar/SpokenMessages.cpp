@@ -90,6 +90,23 @@ void SpokenMessages::otherSurfaceLost(const std::string& key) {
     awaited_[key] = std::move(words);
 }
 
+void SpokenMessages::followNotification(const std::string& key, NotificationAnswer answer) {
+    switch (answer) {
+    case NotificationAnswer::notSent:
+        return;
+    case NotificationAnswer::awaited:
+        awaitOtherSurface(key);
+        return;
+    case NotificationAnswer::shown:
+    case NotificationAnswer::refused:
+        otherSurfaceAnswered(key, answer == NotificationAnswer::shown);
+        return;
+    case NotificationAnswer::lost:
+        otherSurfaceLost(key);
+        return;
+    }
+}
+
 void SpokenMessages::markSaid(const std::string& key) {
     awaited_.erase(key);
     // Said here, or said again elsewhere: whoever says it next starts afresh.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sampling/NotificationService.h"
+
 #include <QString>
 #include <cstddef>
 #include <deque>
@@ -36,6 +38,8 @@ public:
     // it again: it waits for that answer as if never said, with the words a surface here last asked to say
     // it with kept for a refusal. One said here stays said.
     void otherSurfaceLost(const std::string& key);
+    // What the notification of the message `key` has done, told to the calls above.
+    void followNotification(const std::string& key, NotificationAnswer answer);
     // The texts said here, oldest first, the latest `remembered` of them.
     const std::deque<QString>& log() const { return log_; }
 

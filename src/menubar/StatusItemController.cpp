@@ -55,14 +55,14 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     // before a surface says it, and one the server took is not said again.
     const auto followReminder = [this] {
         if (const std::optional<std::string> key = keys_->reminder()) {
-            followNotification(*key, model_.reminders().notification());
+            spoken_->followNotification(*key, model_.reminders().notification());
         }
     };
     connect(&model_.reminders(), &ReminderModel::activeChanged, this, followReminder);
     connect(&model_.reminders(), &ReminderModel::notificationAnswered, this, followReminder);
     const auto followPrompt = [this] {
         if (model_.rest().restPhase() == RestPhase::prompting) {
-            followNotification(keys_->restPrompt(), model_.rest().promptNotification());
+            spoken_->followNotification(keys_->restPrompt(), model_.rest().promptNotification());
         }
     };
     connect(&model_.rest(), &RestModel::restPhaseChanged, this, followPrompt);
@@ -398,12 +398,12 @@ void StatusItemController::showHeadsUp(const std::string& message, const PeaFace
         const bool sent =
             model_.notifyHeadsUp(message, [self = QPointer<StatusItemController>(this), key](bool shown) {
                 if (self) {
-                    self->followNotification(key,
-                                             shown ? NotificationAnswer::shown : NotificationAnswer::refused);
+                    self->spoken_->followNotification(
+                        key, shown ? NotificationAnswer::shown : NotificationAnswer::refused);
                 }
             });
         if (sent) {
-            followNotification(key, NotificationAnswer::awaited);
+            spoken_->followNotification(key, NotificationAnswer::awaited);
         }
     }
     if (router_->isStopped()) {
@@ -418,23 +418,6 @@ void StatusItemController::showHeadsUp(const std::string& message, const PeaFace
     if (speaker) {
         AccessibleAnnouncer announcer(*speaker);
         spoken_->say(headsUpKey_, QString::fromStdString(message), announcer);
-    }
-}
-
-void StatusItemController::followNotification(const std::string& key, NotificationAnswer answer) {
-    switch (answer) {
-    case NotificationAnswer::notSent:
-        return;
-    case NotificationAnswer::awaited:
-        spoken_->awaitOtherSurface(key);
-        return;
-    case NotificationAnswer::shown:
-    case NotificationAnswer::refused:
-        spoken_->otherSurfaceAnswered(key, answer == NotificationAnswer::shown);
-        return;
-    case NotificationAnswer::lost:
-        spoken_->otherSurfaceLost(key);
-        return;
     }
 }
 

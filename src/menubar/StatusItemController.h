@@ -85,8 +85,6 @@ public:
     // The model's heads-up, rest-phase and reminder callbacks. A heads-up that no bubble or peek shows
     // is said all the same, from the popover's or the bubble's window, unless a notification carries it.
     void showHeadsUp(const std::string& message, const PeaFace& face, double duration);
-    // Tells the spoken messages what the notification of the message `key` has done.
-    void followNotification(const std::string& key, NotificationAnswer answer);
     void restPhaseChanged(RestPhase phase) { router_->restPhaseChanged(phase); }
     void reminderChanged() { router_->reminderChanged(); }
     // Shows the model's active reminder in the bubble when nothing outranks it.
