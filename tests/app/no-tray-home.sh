@@ -20,24 +20,13 @@ done
 spi() { "$python" "$driver" 10 "$@"; }
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
-    local picture
-    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/no-tray-home-failed.XXXXXX") &&
-        import -window root "$picture" 2>/dev/null &&
-        echo "  the screen is in $picture"
+    screen_picture
     echo "  the program's windows on show: $(shown_windows)"
 }
 
 # The first run is done.
 echo '{"hasCompletedFirstRun": true}' >"$XDG_CONFIG_HOME/Halvrick/defaults.json"
 
-# The program's own window: an ordinary window first of all, where the bubble and the tray icon, named alike,
-# are not (`w` is the window program_window asks about).
-window_of() {
-    [ "$NAME" = Halvrick ] && [ "$WIDTH" -gt 64 ] &&
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL'
-}
-home_shows() { program_window window_of >/dev/null; }
-home_gone() { ! home_shows; }
 # Another window of the program: named, and larger than a tray icon (menus have no name).
 another_of() { [ -n "$NAME" ] && [ "$NAME" != Halvrick ] && [ "$WIDTH" -gt 64 ]; }
 another_shows() { program_window another_of >/dev/null; }
@@ -121,7 +110,7 @@ spi press "End break" >/dev/null || fail "could not end the break"
 echo "no-tray-home: a break kept the program's window"
 
 # Closed by the person, a later start brings it back.
-read -r win _ < <(program_window window_of)
+read -r win _ < <(program_window home_window)
 close_by_key "$win" ctrl+w
 wait_for 10 home_gone || fail "Ctrl+W did not close the program's window"
 env QT_QPA_PLATFORM=xcb "$program" >"$work/again.log" 2>&1 || fail "the later start failed: $(cat "$work/again.log")"
@@ -134,7 +123,7 @@ quit_program
 start_program HALVRICK_REST_MINUTES=0.25
 wait_for 20 activate || fail "the program did not answer Activate on its session bus the second time"
 wait_for 20 home_shows || fail "the program's window did not show the second time"
-read -r win _ < <(program_window window_of)
+read -r win _ < <(program_window home_window)
 close_by_key "$win" ctrl+w
 wait_for 10 home_gone || fail "Ctrl+W did not close the program's window the second time"
 xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &

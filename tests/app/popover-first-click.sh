@@ -19,10 +19,7 @@ done
 edge() { "$python" "$here/pane-edge.py" "$@"; }
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
-    local picture
-    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/popover-first-click-failed-XXXXXX") &&
-        import -window root "$picture" 2>/dev/null &&
-        echo "  the screen is in $picture"
+    screen_picture
 }
 
 window_of() { [ "$NAME" = Halvrick ]; }

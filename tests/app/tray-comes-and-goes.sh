@@ -20,10 +20,7 @@ done
 fake_watcher="$here/../menubar/x11/fake-status-notifier.py"
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
-    local picture
-    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/tray-comes-and-goes-failed.XXXXXX") &&
-        import -window root "$picture" 2>/dev/null &&
-        echo "  the screen is in $picture"
+    screen_picture
     for record in "$work"/watcher*.record; do
         [ -f "$record" ] && echo "  $(basename "$record"): $(tr '\n' ';' <"$record")"
     done
@@ -33,13 +30,7 @@ echo '{"hasCompletedFirstRun": true}' >"$XDG_CONFIG_HOME/Halvrick/defaults.json"
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$work/xfwm4.log" 2>&1 &
 pids+=($!)
 
-# The program's own window (`w` is the window program_window asks about), and its icon inside trayer.
-window_of() {
-    [ "$NAME" = Halvrick ] && [ "$WIDTH" -gt 64 ] &&
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL'
-}
-home_shows() { program_window window_of >/dev/null; }
-home_gone() { ! home_shows; }
+# Its icon inside trayer.
 is_icon() { [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; }
 icon_shows() { program_window is_icon >/dev/null; }
 

@@ -16,10 +16,7 @@ for tool in xfwm4 xdotool xmessage xprop import; do
 done
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
-    local picture
-    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/window-stays-minimised-failed.XXXXXX") &&
-        import -window root "$picture" 2>/dev/null &&
-        echo "  the screen is in $picture"
+    screen_picture
     echo "  the program's rest so far: $(grep -c 'REST: ' "$work/app.log" 2>/dev/null) events"
 }
 
@@ -27,12 +24,6 @@ echo '{"hasCompletedFirstRun": true}' >"$XDG_CONFIG_HOME/Halvrick/defaults.json"
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$work/xfwm4.log" 2>&1 &
 pids+=($!)
 
-# The program's own window (`w` is the window program_window asks about).
-window_of() {
-    [ "$NAME" = Halvrick ] && [ "$WIDTH" -gt 64 ] &&
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL'
-}
-home_shows() { program_window window_of >/dev/null; }
 # The break came due: the program said so in its log.
 prompted() { grep -q 'REST: promptShown' "$work/app.log"; }
 
@@ -69,7 +60,7 @@ wait_for 20 blames || fail "no row of the busy programs showed"
 
 
 # Minimised while the other program is typed in, round after round, for at most 20 s: the window stays so.
-read -r win _ < <(program_window window_of)
+read -r win _ < <(program_window home_window)
 rounds=0
 began=$SECONDS
 while [ "$rounds" -lt 10 ] && [ $((SECONDS - began)) -lt 20 ]; do

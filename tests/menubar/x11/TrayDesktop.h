@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -176,6 +178,35 @@ inline bool startTrayHost(Helper& host) {
         ::usleep(50000);
     }
     return trayHostIsThere();
+}
+
+// Runs the test program's tests on an X server and a session bus of its own, where no StatusNotifierItem host
+// answers whatever the machine runs, in one application object for all of them: the tray hosts come and go
+// with the tests. 77 (skipped) when either cannot be started.
+inline int runOnDesktopOfItsOwn(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    Helper server;
+    const std::string display = startXServer(server);
+    if (display.empty()) {
+        std::printf("skipped: Xvfb could not be started\n");
+        return 77;
+    }
+    Helper bus;
+    const std::string address = startBus(bus);
+    if (address.empty()) {
+        std::printf("skipped: dbus-daemon could not be started\n");
+        return 77;
+    }
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    // Qt's tray icons need its X11 plugin: the offscreen one has none.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return status;
 }
 
 } // namespace halvrick::traytest

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -194,29 +193,4 @@ TEST_F(TrayPresenceOnX11Test, AnExposedIconShowsTheFrameOnShow) {
 } // namespace
 } // namespace halvrick
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    halvrick::traytest::Helper server;
-    const std::string display = halvrick::traytest::startXServer(server);
-    if (display.empty()) {
-        std::printf("skipped: Xvfb could not be started\n");
-        return 77;
-    }
-    // A bus where no StatusNotifierItem host answers, whatever the machine runs: Qt makes XEmbed icons.
-    halvrick::traytest::Helper bus;
-    const std::string address = halvrick::traytest::startBus(bus);
-    if (address.empty()) {
-        std::printf("skipped: dbus-daemon could not be started\n");
-        return 77;
-    }
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int status = 0;
-    {
-        // The tray hosts come and go with the tests.
-        QApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    return status;
-}
+int main(int argc, char** argv) { return halvrick::traytest::runOnDesktopOfItsOwn(argc, argv); }

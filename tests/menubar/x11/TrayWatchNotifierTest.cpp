@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -154,28 +153,4 @@ TEST_F(TrayWatchNotifierTest, AWatcherThatEndsAndComesBackIsFollowed) {
 } // namespace
 } // namespace halvrick
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // Qt's tray icons need its X11 plugin: the offscreen one has none.
-    halvrick::traytest::Helper server;
-    const std::string display = halvrick::traytest::startXServer(server);
-    if (display.empty()) {
-        std::printf("skipped: Xvfb could not be started\n");
-        return 77;
-    }
-    halvrick::traytest::Helper bus;
-    const std::string address = halvrick::traytest::startBus(bus);
-    if (address.empty()) {
-        std::printf("skipped: dbus-daemon could not be started\n");
-        return 77;
-    }
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    return status;
-}
+int main(int argc, char** argv) { return halvrick::traytest::runOnDesktopOfItsOwn(argc, argv); }
