@@ -86,7 +86,7 @@ items_at_least() { [ "$(items "$1")" -ge "$2" ]; }
 
 start_watcher 1
 # Under LeakSanitizer, what Qt keeps of the watcher for the life of the process is no leak of the program's.
-start_program LSAN_OPTIONS=suppressions="$here/../menubar/x11/qt-dbus.supp"
+start_program LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions="$here/../menubar/x11/qt-dbus.supp"
 wait_for 20 items_at_least 1 1 || fail "the program's item did not register with the watcher"
 sleep 1
 home_gone || fail "the program opened its window though a tray was there"
