@@ -15,12 +15,17 @@ driver="$here/at-spi-driver.py"
 . "$here/../support/desktop.sh"
 launcher=$(find_daemon at-spi-bus-launcher)
 registry=$(find_daemon at-spi2-registryd)
-for tool in Xvfb dbus-daemon dbus-send setsid ps "$launcher" "$registry"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$script: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+# Skips the test (77) unless every tool named is on the path.
+needs() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$script: $tool is missing: skipped" >&2
+            exit 77
+        fi
+    done
+}
+needs Xvfb dbus-daemon dbus-send setsid ps "$launcher" "$registry"
 # pyatspi comes with the system's Python, which another python3 first on the path may not see.
 python=
 for candidate in /usr/bin/python3 python3; do

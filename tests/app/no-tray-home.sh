@@ -10,12 +10,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" no-tray-home "$1"
-for tool in xdotool xmessage xprop trayer import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "no-tray-home: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xdotool xmessage xprop trayer import
 # One step through AT-SPI, waiting at most 10 s for its control.
 spi() { "$python" "$driver" 10 "$@"; }
 # What the desktop showed when a step failed, under a name of this run's own.

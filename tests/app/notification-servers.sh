@@ -14,12 +14,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" notification-servers "$1"
-for tool in xfwm4 xdotool xmessage import pgrep; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "notification-servers: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xfwm4 xdotool xmessage import pgrep
 find_server_python
 fake_server="$here/../menubar/fake-notifications.py"
 # What each server was asked, and the screen, kept under a name of this run's own.

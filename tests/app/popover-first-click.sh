@@ -10,12 +10,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" popover-first-click "$1"
-for tool in xdotool xmessage; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "popover-first-click: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xdotool xmessage
 edge() { "$python" "$here/pane-edge.py" "$@"; }
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {

@@ -13,12 +13,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" popover-keyboard-at-spi "$1"
-for tool in xdotool xmessage; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "popover-keyboard-at-spi: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xdotool xmessage
 walk() { "$python" "$here/focus-walk.py" Halvrick "$@"; }
 
 # The first run is done, and today has an hour at the computer booked: today's grade shows.

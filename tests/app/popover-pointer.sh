@@ -12,12 +12,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" popover-pointer "$1"
-for tool in xdotool xmessage; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "popover-pointer: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xdotool xmessage
 edge() { "$python" "$here/pane-edge.py" 20 "$@"; }
 
 window_of() { [ "$NAME" = Halvrick ]; }

@@ -11,12 +11,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" tray-comes-and-goes "$1"
-for tool in xfwm4 xdotool xmessage xprop trayer import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "tray-comes-and-goes: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xfwm4 xdotool xmessage xprop trayer import
 fake_watcher="$here/../menubar/x11/fake-status-notifier.py"
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {

@@ -8,12 +8,7 @@ set -u
 
 # shellcheck source=SCRIPTDIR/at-spi-session.sh
 . "$(dirname "$(readlink -f "$0")")/at-spi-session.sh" window-stays-minimised "$1"
-for tool in xfwm4 xdotool xmessage xprop import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "window-stays-minimised: $tool is missing: skipped" >&2
-        exit 77
-    fi
-done
+needs xfwm4 xdotool xmessage xprop import
 # What the desktop showed when a step failed, under a name of this run's own.
 tell_more() {
     screen_picture

@@ -82,6 +82,14 @@ protected:
                                                             std::move(desktop));
     }
 
+    // A new settings store and model on the same home, with no controller yet: a case of a table begins.
+    void startAfresh() {
+        controller.reset();
+        model.reset();
+        settings = std::make_unique<SettingsStore>(*world.defaults);
+        model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+    }
+
     bool bubbleShown() const { return controller->bubblePanel().isVisible(); }
     // The popover opened, the pointer away from it (the offscreen screen puts it under the popover).
     void openPopoverPointerElsewhere() {
@@ -329,10 +337,7 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
     for (const Case& c : cases) {
         for (const bool on : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (on ? ", switch on" : ", switch off"));
-            controller.reset();
-            model.reset();
-            settings = std::make_unique<SettingsStore>(*world.defaults);
-            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            startAfresh();
             notifier.sent.clear();
             notifier.removed.clear();
             withTray = c.tray;
@@ -413,10 +418,7 @@ TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
                          (server == Server::takes     ? ", the server takes it"
                           : server == Server::refuses ? ", the server refuses it"
                                                       : ", switch off"));
-            controller.reset();
-            model.reset();
-            settings = std::make_unique<SettingsStore>(*world.defaults);
-            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            startAfresh();
             notifier.sent.clear();
             notifier.awaiting.clear();
             makeController();
@@ -492,10 +494,7 @@ TEST_F(StatusItemBubbleTest, AMessageWhoseNotificationLeftWithItsServerIsShownAg
         for (const bool successor : {false, true}) {
             SCOPED_TRACE(std::string(tray ? "tray" : "no tray") +
                          (successor ? ", a new server takes it" : ", no server takes it"));
-            controller.reset();
-            model.reset();
-            settings = std::make_unique<SettingsStore>(*world.defaults);
-            model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+            startAfresh();
             notifier.sent.clear();
             notifier.awaiting.clear();
             notifier.onScreen.clear();
@@ -554,10 +553,7 @@ TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
                      : server == Server::takes   ? "the server takes it"
                                                  : "the server refuses it");
         const bool on = server != Server::switchOff;
-        controller.reset();
-        model.reset();
-        settings = std::make_unique<SettingsStore>(*world.defaults);
-        model = std::make_unique<AppModel>(Config::defaults(), *settings, notifier, world.services());
+        startAfresh();
         notifier.sent.clear();
         notifier.awaiting.clear();
         bubbles = false;

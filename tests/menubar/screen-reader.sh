@@ -387,6 +387,21 @@ wait_for 10 sh -c "! kill -0 $server 2>/dev/null" || fail "the notification serv
 xdotool key space
 hear_prompt_once "with no notification server" "Halvrick frame"
 
+# The menu of the focused button `button` opened by `key`, said on its first item `first`; closed by Escape,
+# the focus heard back on the button; opened again by Down, said on its first item again; closed.
+# Usage: menu_said_from_keys <button> <key> <first>
+menu_said_from_keys() {
+    from=$(mark)
+    xdotool key "$2"
+    expect_said 10 "the first item of \"$1\" opened by $2" "$3"
+    from=$(mark)
+    xdotool key Escape
+    expect_said 10 "the focus back on \"$1\" as its menu closed" "$1 push button"
+    from=$(mark)
+    xdotool key Down
+    expect_said 10 "the first item of \"$1\" opened again, by Down" "$3"
+    xdotool key Escape
+}
 # Menus opened from the keyboard start on their first item, which Orca says: "More" in the popover, by Space
 # and then, after Escape, by Down (Orca stood on that item still had the focus gone back to "More" unsaid),
 # and a card's "Share…" by Return and by Down. A new start with a tray, on the same home.
@@ -407,32 +422,14 @@ for _ in $(seq 20); do
     fi
 done
 [ -n "$reached" ] || fail "Shift+Tab never reached \"More\""
-from=$(mark)
-xdotool key space
-expect_said 10 "the first item of \"More\" opened by Space" "Roast card…"
-from=$(mark)
-xdotool key Escape
-expect_said 10 "the focus back on \"More\" as its menu closed" "More push button"
-from=$(mark)
-xdotool key Down
-expect_said 10 "the first item of \"More\" opened again, by Down" "Roast card…"
-xdotool key Escape
+menu_said_from_keys More space "Roast card…"
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
 is_weekly() { [ "$NAME" = "Zurez Erazuri" ]; }
 menu_item "Wrapped with sample data" debug
 wait_for 20 program_window is_weekly >/dev/null || fail "the weekly summary with sample data did not open"
 tab_until "\"Share…\"" "Share… push button"
-from=$(mark)
-xdotool key Return
-expect_said 10 "the first item of \"Share…\" opened by Return" "Copy Image"
-from=$(mark)
-xdotool key Escape
-expect_said 10 "the focus back on \"Share…\" as its menu closed" "Share… push button"
-from=$(mark)
-xdotool key Down
-expect_said 10 "the first item of \"Share…\" opened by Down" "Copy Image"
-xdotool key Escape
+menu_said_from_keys "Share…" Return "Copy Image"
 
 # A notification daemon that Orca reads ("Notification Halvrick …"), the tray still up, and a rest prompt due 6 s
 # into work. A prompt arriving in the open popover, where the person is, is said there once, and no
