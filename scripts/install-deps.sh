@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool x11-utils imagemagick dbus-daemon dbus-x11 python3 python3-dbus python3-gi procps
   desktop-file-utils appstream groff-base faketime
-  orca xfwm4 at-spi2-core dbus-bin bsdutils python3-pyatspi gir1.2-atspi-2.0 notification-daemon
+  orca xfwm4 openbox at-spi2-core dbus-bin bsdutils python3-pyatspi gir1.2-atspi-2.0 notification-daemon
 )
 
 missing=()
