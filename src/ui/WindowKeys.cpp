@@ -1,6 +1,8 @@
 #include "ui/WindowKeys.h"
 
+#include "ui/KeyboardServer.h"
 #include "ui/ReturnKey.h"
+#include "ui/X11KeyboardServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +10,10 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
-#include <optional>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace halvrick::WindowKeys {
 
@@ -24,31 +29,36 @@ bool isSpace(int key) {
     return key == Qt::Key_Space || key == Qt::Key_Select;
 }
 
-// Space types into a field; elsewhere it presses, as Return and Enter do everywhere.
+// Space types where text is typed; elsewhere it presses, as Return and Enter do everywhere.
 bool presses(int key, const QWidget& receiver) {
     return isReturn(key) || (isSpace(key) && !receiver.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
-// The button a Space press presses at once: any but one that opens its menu as it goes down.
+// The button a Space press presses at once: an enabled one but one that opens its menu as the key goes
+// down, which it readies for the keyboard itself.
 QAbstractButton* pressedBySpace(QWidget& receiver) {
     auto* button = qobject_cast<QAbstractButton*>(&receiver);
-    const auto* tool = qobject_cast<QToolButton*>(&receiver);
-    if (!button || !button->isEnabled() || (tool && tool->menu())) {
-        return nullptr;
-    }
-    return button;
+    const auto* tool = qobject_cast<const QToolButton*>(&receiver);
+    return button && button->isEnabled() && !(tool && tool->menu()) ? button : nullptr;
 }
 
-// A key held down comes as a release and a press at one moment, over and over. Qt marks the pair as
-// repeated only when the press has reached it by the time it reads the release, which a busy moment
-// belies: the press then comes as new, and the release before it lets a button go that Space held down.
-// So a press at the moment of the last release of its key is taken as the repeat it is, and Space presses
-// a button as it goes down, as Return does, leaving its release nothing to let go. One for the whole
-// application: a key goes to the focused widget before any window of it hears of it, and only an
-// application's filter sees it there. Its work for an event that is no key is one comparison.
+// A key pressed is owned from its press until the server says it was let go, and nothing else hears of it
+// meanwhile. Qt's marks and moments cannot tell a held key from new presses: once a screen reader listens,
+// its bridge holds every key event and posts a copy without the moment, and a busy moment loses the mark.
+// One for the whole application: a key goes to the focused widget before any window of it hears of it, and
+// only an application's filter sees it there, once whichever road it came (the bridge takes the original
+// at the window, before any widget). Its work for an event that is no key is one comparison.
 class Filter final : public QObject {
 public:
-    using QObject::QObject;
+    Filter(QObject* parent, std::shared_ptr<KeyboardServer> keyboard)
+        : QObject(parent), keyboard_(std::move(keyboard)) {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Filter::forgetKeysLetGo);
+    }
+
+    void useKeyboard(std::shared_ptr<KeyboardServer> keyboard) {
+        keyboard_ = std::move(keyboard);
+        owned_.clear();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -58,55 +68,100 @@ protected:
         }
         auto& widget = *static_cast<QWidget*>(watched);
         auto& key = static_cast<QKeyEvent&>(*event);
-        if (!presses(key.key(), widget) || !covers(widget)) {
+        if (event == delivering_) {
+            // An owned press on its way up: a Return that reached the window, nothing inside having taken it.
+            return widget.isWindow() && ReturnKey::is(key) && ReturnKey::pressFocusedButton(widget) &&
+                   eaten(key);
+        }
+        const int code = key.key();
+        if (!isReturn(code) && !isSpace(code)) {
             return false;
         }
-        if (key.isAutoRepeat() || (type == QEvent::KeyPress && isLastRelease(key))) {
-            key.accept();
-            return true;
-        }
-        if (type == QEvent::KeyRelease) {
-            lastRelease_ = Moment{key.key(), key.timestamp()};
-            return false;
-        }
-        if (isSpace(key.key())) {
-            if (QAbstractButton* button = pressedBySpace(widget)) {
-                key.accept();
-                button->click();
-                return true;
+        const auto held =
+            std::find_if(owned_.begin(), owned_.end(), [code](const Owned& o) { return o.key == code; });
+        if (held != owned_.end()) {
+            if (type == QEvent::KeyRelease && isLetGo(key)) {
+                owned_.erase(held);
             }
+            return eaten(key);
+        }
+        if (type != QEvent::KeyPress || !presses(code, widget) || !covers(widget)) {
             return false;
         }
-        // A Return that reached the window itself: nothing inside took it.
-        if (widget.isWindow() && ReturnKey::is(key)) {
-            return ReturnKey::pressFocusedButton(widget);
+        // The repeat of a press that went elsewhere, to another program.
+        if (key.isAutoRepeat()) {
+            return eaten(key);
         }
-        return false;
+        // Owned before anything is pressed: the press may open a dialog that runs until it closes, and the
+        // key's repeats meanwhile go to it.
+        owned_.push_back({code, key.nativeScanCode()});
+        if (QAbstractButton* button = isSpace(code) ? pressedBySpace(widget) : nullptr) {
+            button->click();
+        } else {
+            deliver(widget, key);
+        }
+        return eaten(key);
     }
 
 private:
-    struct Moment {
+    struct Owned {
         int key;
-        quint64 timestamp;
+        quint32 scanCode;
     };
 
-    // A release and a press at one moment are a repeat; a moment the program made (0) tells nothing.
-    bool isLastRelease(const QKeyEvent& press) const {
-        return press.timestamp() != 0 && lastRelease_ && lastRelease_->key == press.key() &&
-               lastRelease_->timestamp == press.timestamp();
+    static bool eaten(QKeyEvent& key) {
+        key.accept();
+        return true;
     }
 
-    std::optional<Moment> lastRelease_;
+    // Whether the release of an owned key is its being let go, not the release of one of its repeats.
+    bool isLetGo(const QKeyEvent& release) const {
+        if (release.isAutoRepeat()) {
+            return false;
+        }
+        return keyboard_->releasesOnlyWhenLetGo() ||
+               !keyboard_->isDown(release.nativeScanCode()).value_or(false);
+    }
+
+    // A key let go while another window had the keyboard sends its release there, to one that closed or to
+    // another program, and none comes here: once the keyboard moves, a key that is not down is owned no
+    // longer. One still held stays owned, its repeats now coming to the window that has the keyboard. Where
+    // the server cannot tell, Qt makes the repeats itself and stops them as the keyboard moves.
+    void forgetKeysLetGo() {
+        std::erase_if(owned_, [this](const Owned& owned) {
+            return !keyboard_->isDown(owned.scanCode).value_or(false);
+        });
+    }
+
+    // Sends an owned press on where it was going, as a copy whose way up through the parents no new press
+    // can be taken for: a Return that nothing inside takes reaches the window.
+    void deliver(QWidget& receiver, const QKeyEvent& press) {
+        QKeyEvent copy(press.type(), press.key(), press.modifiers(), press.nativeScanCode(),
+                       press.nativeVirtualKey(), press.nativeModifiers(), press.text(), false, press.count());
+        copy.setTimestamp(press.timestamp());
+        const QEvent* outer = std::exchange(delivering_, &copy);
+        QCoreApplication::sendEvent(&receiver, &copy);
+        delivering_ = outer;
+    }
+
+    std::shared_ptr<KeyboardServer> keyboard_;
+    std::vector<Owned> owned_;
+    const QEvent* delivering_ = nullptr;
 };
+
+Filter& filter() {
+    static QPointer<Filter> filter;
+    if (!filter) {
+        filter = new Filter(qApp, X11KeyboardServer::forApplication());
+        qApp->installEventFilter(filter);
+    }
+    return *filter;
+}
 
 } // namespace
 
 void install(QWidget& window) {
-    static QPointer<Filter> filter;
-    if (!filter) {
-        filter = new Filter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    filter();
     window.setProperty(marker, true);
 }
 
@@ -119,6 +174,10 @@ bool covers(const QWidget& widget) {
         }
     }
     return false;
+}
+
+void useKeyboard(std::shared_ptr<KeyboardServer> keyboard) {
+    filter().useKeyboard(std::move(keyboard));
 }
 
 } // namespace halvrick::WindowKeys

@@ -3,7 +3,9 @@
 #include "QtTestApp.h"
 #include "TypedKeys.h"
 #include "ui/LinkButton.h"
+#include "ui/MenuButton.h"
 #include "ui/WindowShell.h"
+#include "ui/X11KeyboardServer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,14 +26,25 @@
 namespace halvrick {
 namespace {
 
+using testing_support::HeldKey;
+using testing_support::Repeats;
 using testing_support::typeKey;
 
+// Every road a held key's events take, each named.
+const std::pair<Repeats, const char*> roads[] = {
+    {Repeats::marked, "repeats marked"},
+    {Repeats::unmarked, "repeats unmarked in a busy moment"},
+    {Repeats::posted, "posted by a screen reader's bridge"},
+    {Repeats::pressesOnly, "presses alone, through the bridge"},
+};
+
 // A window of the shell with a field, two push buttons, a check box and a link, each button's presses
-// counted; shown and holding the keyboard.
+// counted; shown and holding the keyboard. The keys are typed on a display server of the test's own.
 class WindowKeysTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(qtTestAppReady());
+        WindowKeys::useKeyboard(testing_support::typedKeyboard());
         window = WindowShell::make(QStringLiteral("Keys"), QSize(240, 200));
         auto* column = new QVBoxLayout(window.get());
         press = counted(new QPushButton(QStringLiteral("Press"), window.get()));
@@ -46,9 +60,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    void TearDown() override { WindowKeys::useKeyboard(X11KeyboardServer::forApplication()); }
+
     template <typename Button> Button* counted(Button* button) {
         QObject::connect(button, &QAbstractButton::clicked, button, [this, button] { ++presses[button]; });
         return button;
+    }
+
+    static void activate(QWidget& shown) {
+        QApplication::setActiveWindow(&shown);
+        shown.activateWindow();
+        if (!QTest::qWaitFor([&shown] { return QGuiApplication::focusWindow() == shown.windowHandle(); })) {
+            ADD_FAILURE() << "the window did not get the keyboard";
+        }
     }
 
     std::unique_ptr<QWidget> window;
@@ -60,17 +84,16 @@ protected:
     std::map<const QAbstractButton*, int> presses;
 };
 
-// Return and Enter press the focused button, Space too, once however long the key is held, whether Qt
-// marked the repeats or a busy moment kept it from doing so; nothing else is pressed.
+// Return and Enter press the focused button, Space too, once however long the key is held, whichever
+// road its events take; nothing else is pressed.
 TEST_F(WindowKeysTest, TheFocusedButtonIsPressedOnceHoweverLongTheKeyIsHeld) {
-    using testing_support::Repeats;
     struct Case {
         const char* name;
         QAbstractButton* button;
         Qt::Key key;
         int repeats;
     };
-    for (const Repeats taken : {Repeats::marked, Repeats::unmarked}) {
+    for (const auto& [road, roadName] : roads) {
         for (const Case& c : {
                  Case{"Return on a push button", press, Qt::Key_Return, 0},
                  Case{"Enter on a push button", press, Qt::Key_Enter, 0},
@@ -83,25 +106,53 @@ TEST_F(WindowKeysTest, TheFocusedButtonIsPressedOnceHoweverLongTheKeyIsHeld) {
                  Case{"Return held on a link", link, Qt::Key_Return, 12},
                  Case{"Space held on a link", link, Qt::Key_Space, 12},
              }) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (taken == Repeats::marked ? ", repeats marked" : ", unmarked"));
+            SCOPED_TRACE(std::string(c.name) + ", " + roadName);
             presses.clear();
             QAbstractButton* target = c.button;
             target->setFocus(Qt::TabFocusReason);
-            typeKey(c.key, c.repeats, taken);
+            typeKey(c.key, c.repeats, road);
             EXPECT_EQ(presses[target], 1);
             EXPECT_EQ(presses.size(), 1U) << "another button was pressed";
         }
     }
 }
 
-// In a field Return presses no button, and a held Space types a space each repeat.
+// A button that goes as it is pressed hands the focus on: the held key's repeats press nothing there, and
+// the next press of the key does.
+TEST_F(WindowKeysTest, TheButtonThatTakesTheFocusNextIsPressedByTheNextPressAlone) {
+    QObject::connect(press, &QAbstractButton::clicked, press, [this] { press->hide(); });
+    for (const auto& [road, roadName] : roads) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return, " : "Space, ") + roadName);
+            presses.clear();
+            press->show();
+            press->setFocus(Qt::TabFocusReason);
+            const HeldKey held(key, road);
+            held.press();
+            held.repeat(12);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            other->setFocus(Qt::TabFocusReason);
+            held.repeat(12);
+            held.letGo();
+            EXPECT_EQ(presses[press], 1);
+            EXPECT_EQ(presses[other], 0);
+            typeKey(key, 0, road);
+            EXPECT_EQ(presses[other], 1);
+        }
+    }
+}
+
+// In a field Return presses no button, and a held Space types a space each repeat, whichever road.
 TEST_F(WindowKeysTest, AFieldKeepsItsKeys) {
-    field->setFocus(Qt::TabFocusReason);
-    typeKey(Qt::Key_Return, 5);
-    typeKey(Qt::Key_Space, 3);
-    EXPECT_TRUE(presses.empty());
-    EXPECT_EQ(field->text(), QStringLiteral("    "));
+    for (const auto& [road, roadName] : roads) {
+        SCOPED_TRACE(roadName);
+        field->clear();
+        field->setFocus(Qt::TabFocusReason);
+        typeKey(Qt::Key_Return, 5, road);
+        typeKey(Qt::Key_Space, 3, road);
+        EXPECT_TRUE(presses.empty());
+        EXPECT_EQ(field->text(), QStringLiteral("    "));
+    }
 }
 
 // A button disabled while it has the focus hands it on; no key and no accessible press reaches it.
@@ -130,8 +181,7 @@ TEST_F(WindowKeysTest, ADialogOfTheWindowAnswersAlike) {
     row->addWidget(cancel);
     row->addWidget(save);
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    activate(dialog);
     EXPECT_TRUE(WindowKeys::covers(*cancel));
 
     cancel->setFocus(Qt::TabFocusReason);
@@ -140,7 +190,7 @@ TEST_F(WindowKeysTest, ADialogOfTheWindowAnswersAlike) {
     EXPECT_EQ(presses[save], 0) << "the dialog's default went before the focused button";
 
     save->setFocus(Qt::TabFocusReason);
-    typeKey(Qt::Key_Return, 12, testing_support::Repeats::unmarked);
+    typeKey(Qt::Key_Return, 12, Repeats::posted);
     EXPECT_EQ(presses[save], 1);
 
     QWidget plain;
@@ -148,8 +198,107 @@ TEST_F(WindowKeysTest, ADialogOfTheWindowAnswersAlike) {
     EXPECT_FALSE(WindowKeys::covers(QDialog(&plain)));
 }
 
-// A held Return that opened a menu chooses nothing in it: its repeats land in the menu.
-TEST_F(WindowKeysTest, AHeldReturnChoosesNothingInTheMenuItOpened) {
+// A held key that opened a dialog types nothing into it and presses nothing in it, though the dialog runs
+// until it closes before the press returns; the next press there does.
+TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
+    QDialog dialog(window.get());
+    auto* column = new QVBoxLayout(&dialog);
+    auto* name = new QLineEdit(QStringLiteral("card.png"), &dialog);
+    auto* save = counted(new QPushButton(QStringLiteral("Save"), &dialog));
+    save->setDefault(true);
+    column->addWidget(name);
+    column->addWidget(save);
+    struct Seen {
+        QString text;
+        int saves = 0;
+    } seen;
+    std::unique_ptr<HeldKey> held;
+    QObject::connect(press, &QAbstractButton::clicked, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
+            activate(dialog);
+            name->setFocus(Qt::TabFocusReason);
+            held->repeat(20);
+            held->letGo();
+            seen = {name->text(), presses[save]};
+            typeKey(Qt::Key_Return);
+            dialog.close();
+        });
+        dialog.exec();
+    });
+    for (const auto& [road, roadName] : roads) {
+        // Where Qt makes the repeats itself, it stops them as the keyboard moves to another window.
+        if (road == Repeats::marked) {
+            continue;
+        }
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return, " : "Space, ") + roadName);
+            presses.clear();
+            name->setText(QStringLiteral("card.png"));
+            activate(*window);
+            press->setFocus(Qt::TabFocusReason);
+            held = std::make_unique<HeldKey>(key, road);
+            held->press();
+            EXPECT_EQ(presses[press], 1);
+            EXPECT_EQ(seen.text, QStringLiteral("card.png"));
+            EXPECT_EQ(seen.saves, 0);
+            EXPECT_EQ(presses[save], 1) << "a new press in the dialog pressed nothing";
+        }
+    }
+}
+
+// A key let go while another program had the keyboard, or while a window of the program that has closed
+// since had it, sends its release there: back in the window, the next press presses. While the key is still
+// down, its repeats there press nothing.
+TEST_F(WindowKeysTest, AKeyLetGoWhileElsewhereIsOwnedNoLonger) {
+    auto elsewhere = WindowShell::make(QStringLiteral("Elsewhere"), QSize(100, 100));
+    const std::function<void()> toAnotherProgram = [this] {
+        window->hide();
+        if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; })) {
+            ADD_FAILURE() << "the program kept the keyboard";
+        }
+    };
+    const std::function<void()> toAnotherWindow = [&elsewhere] {
+        elsewhere->show();
+        activate(*elsewhere);
+        elsewhere->hide();
+    };
+    for (const auto& [road, roadName] : roads) {
+        for (const bool toProgram : {true, false}) {
+            for (const bool letGo : {true, false}) {
+                SCOPED_TRACE(std::string(toProgram ? "another program, " : "a window that closed, ") +
+                             (letGo ? "let go there, " : "still held, ") + roadName);
+                presses.clear();
+                window->show();
+                activate(*window);
+                press->setFocus(Qt::TabFocusReason);
+                const HeldKey held(Qt::Key_Return, road);
+                held.press();
+                if (toProgram) {
+                    toAnotherProgram();
+                } else {
+                    toAnotherWindow();
+                }
+                if (letGo) {
+                    held.letGoElsewhere();
+                }
+                window->show();
+                activate(*window);
+                press->setFocus(Qt::TabFocusReason);
+                if (!letGo) {
+                    held.repeat(12);
+                    held.letGo();
+                }
+                EXPECT_EQ(presses[press], 1);
+                typeKey(Qt::Key_Return, 0, road);
+                EXPECT_EQ(presses[press], 2) << "the next press pressed nothing";
+            }
+        }
+    }
+}
+
+// A key held on a button that opened a menu chooses nothing in it, a plain button's popup or a menu
+// button's own; a new press chooses.
+TEST_F(WindowKeysTest, AHeldKeyChoosesNothingInTheMenuItOpened) {
     QMenu menu(window.get());
     int chosen = 0;
     menu.addAction(QStringLiteral("Copy Image"), &menu, [&chosen] { ++chosen; });
@@ -157,13 +306,51 @@ TEST_F(WindowKeysTest, AHeldReturnChoosesNothingInTheMenuItOpened) {
         menu.popup(press->mapToGlobal(QPoint(0, press->height())));
         menu.setActiveAction(menu.actions().front());
     });
-    press->setFocus(Qt::TabFocusReason);
-    typeKey(Qt::Key_Return, 12, testing_support::Repeats::unmarked);
-    EXPECT_EQ(presses[press], 1);
-    EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(chosen, 0);
-    typeKey(Qt::Key_Return);
-    EXPECT_EQ(chosen, 1) << "a new press chooses";
+    auto* more = new MenuButton(window.get());
+    window->layout()->addWidget(more);
+    QMenu moreMenu(more);
+    moreMenu.addAction(QStringLiteral("Roast card…"), &moreMenu, [&chosen] { ++chosen; });
+    more->setMenu(&moreMenu);
+    std::unique_ptr<HeldKey> heldOnMore;
+    for (const auto& [road, roadName] : roads) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return, " : "Space, ") + roadName);
+            presses.clear();
+            chosen = 0;
+            press->setFocus(Qt::TabFocusReason);
+            typeKey(key, 12, road);
+            EXPECT_EQ(presses[press], 1);
+            EXPECT_TRUE(menu.isVisible());
+            EXPECT_EQ(chosen, 0);
+            typeKey(Qt::Key_Return);
+            EXPECT_EQ(chosen, 1) << "a new press chooses";
+            EXPECT_FALSE(menu.isVisible());
+
+            // The menu button's menu runs until it closes before the press returns.
+            int opened = 0;
+            const QMetaObject::Connection watch =
+                QObject::connect(&moreMenu, &QMenu::aboutToShow, &moreMenu, [&] {
+                    ++opened;
+                    QTimer::singleShot(0, &moreMenu, [&] {
+                        heldOnMore->repeat(12);
+                        heldOnMore->letGo();
+                        EXPECT_EQ(chosen, 1);
+                        typeKey(Qt::Key_Return);
+                        // A fault fails the test instead of hanging it.
+                        moreMenu.close();
+                    });
+                });
+            activate(*window);
+            more->setFocus(Qt::TabFocusReason);
+            heldOnMore = std::make_unique<HeldKey>(key, road);
+            heldOnMore->press();
+            QObject::disconnect(watch);
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(chosen, 2) << "a new press chooses in the menu button's menu";
+            EXPECT_FALSE(moreMenu.isVisible());
+            activate(*window);
+        }
+    }
 }
 
 } // namespace

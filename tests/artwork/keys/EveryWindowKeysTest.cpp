@@ -1,5 +1,6 @@
 // The keys of every window of the program, window by window: Return and Enter press the focused button
-// once, a key held down presses it once, and a disabled button is pressed by nothing.
+// once, a key held down presses it once whichever road its events take, and a disabled button is pressed by
+// nothing.
 
 #include "../../reports/CardWindowTestSupport.h"
 #include "../../settings/SettingsTestSupport.h"
@@ -14,6 +15,8 @@
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
 #include "ui/AboutBox.h"
+#include "ui/WindowKeys.h"
+#include "ui/X11KeyboardServer.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -57,6 +60,7 @@ class EveryWindowKeysTest : public CardWindowTest {
 protected:
     void SetUp() override {
         CardWindowTest::SetUp();
+        WindowKeys::useKeyboard(testing_support::typedKeyboard());
         model->ingestProcesses(
             fakes::processSample(world.now, 2, {{AppKey::system(), 2}, {fakes::app("Firefox"), 1}}));
         for (int second = 0; second < 90; ++second) {
@@ -66,6 +70,7 @@ protected:
     void TearDown() override {
         held.reset();
         settle();
+        WindowKeys::useKeyboard(X11KeyboardServer::forApplication());
         CardWindowTest::TearDown();
     }
 
@@ -168,6 +173,11 @@ protected:
         presses = 0;
         QObject::connect(shown.button, &QAbstractButton::clicked, shown.button, [this] { ++presses; });
         QApplication::setActiveWindow(shown.window);
+        shown.window->activateWindow();
+        if (!QTest::qWaitFor(
+                [&shown] { return QGuiApplication::focusWindow() == shown.window->windowHandle(); })) {
+            ADD_FAILURE() << "the window did not get the keyboard";
+        }
         shown.button->setFocus(Qt::TabFocusReason);
         return shown;
     }
@@ -194,7 +204,8 @@ protected:
     int presses = 0;
 };
 
-// Held down, a key's repeats come marked as such, or, in a busy moment, as a new release and press each.
+// Held down, a key's repeats come marked as such, or in a busy moment as a new release and press each, or
+// through a screen reader's bridge with no moment and no mark, or as presses alone.
 TEST_F(EveryWindowKeysTest, ReturnEnterAndAHeldKeyPressTheFocusedButtonOnce) {
     using testing_support::Repeats;
     struct Way {
@@ -210,7 +221,11 @@ TEST_F(EveryWindowKeysTest, ReturnEnterAndAHeldKeyPressTheFocusedButtonOnce) {
                                Way{"Enter held", Qt::Key_Enter, 12, Repeats::marked},
                                Way{"Space held", Qt::Key_Space, 12, Repeats::marked},
                                Way{"Return held in a busy moment", Qt::Key_Return, 12, Repeats::unmarked},
-                               Way{"Space held in a busy moment", Qt::Key_Space, 12, Repeats::unmarked}}) {
+                               Way{"Space held in a busy moment", Qt::Key_Space, 12, Repeats::unmarked},
+                               Way{"Return held, a reader listening", Qt::Key_Return, 12, Repeats::posted},
+                               Way{"Space held, a reader listening", Qt::Key_Space, 12, Repeats::posted},
+                               Way{"Return held, as presses", Qt::Key_Return, 12, Repeats::pressesOnly},
+                               Way{"Space held, as presses", Qt::Key_Space, 12, Repeats::pressesOnly}}) {
             SCOPED_TRACE(std::string(window) + ", " + way.name);
             const Shown shown = bringUp(open);
             ASSERT_EQ(QApplication::focusWidget(), shown.button);
