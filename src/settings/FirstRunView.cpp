@@ -4,14 +4,12 @@
 #include "model/Copy.h"
 #include "pea/AnimatedPeaView.h"
 #include "settings/GeneralPane.h"
-#include "ui/ReturnKey.h"
 #include "ui/RoastCard.h"
 #include "ui/Theme.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
@@ -188,19 +186,11 @@ FirstRunView::FirstRunView(Choices choices, Date now, const Calendar& calendar,
 
     connect(skip_, &QPushButton::clicked, this, [onSkip] { onSkip(); });
     connect(go_, &QPushButton::clicked, this, [this, onDone] { onDone(openAtLogin_->isChecked(), notify_->isChecked()); });
-    // A plain window has no default and cancel buttons of its own. Return on a button presses that
-    // button; anywhere else it reaches the window and means "Let's go".
+    // "Let's go" is the window's default: Return on a button presses that button, on a choice or anywhere
+    // else "Let's go", as in every window with a default. A plain window has no cancel button: Escape skips.
     skip_->setAutoDefault(true);
     go_->setAutoDefault(true);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, skip_, &QPushButton::click);
-}
-
-void FirstRunView::keyPressEvent(QKeyEvent* event) {
-    if (ReturnKey::is(*event)) {
-        go_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QSize FirstRunView::sizeHint() const {

@@ -50,10 +50,6 @@ public:
     // The scrolling part at its designed height over the footer; it gives up height on short screens.
     QSize sizeHint() const override;
 
-protected:
-    // Return that no control took: "Let's go".
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     AnimatedPeaView* pea_;
     QScrollArea* scroll_;

@@ -70,8 +70,7 @@ protected:
         auto& key = static_cast<QKeyEvent&>(*event);
         if (event == delivering_) {
             // An owned press on its way up: a Return that reached the window, nothing inside having taken it.
-            return widget.isWindow() && ReturnKey::is(key) && ReturnKey::pressFocusedButton(widget) &&
-                   eaten(key);
+            return widget.isWindow() && ReturnKey::is(key) && ReturnKey::answerInWindow(widget) && eaten(key);
         }
         const int code = key.key();
         if (!isReturn(code) && !isSpace(code)) {

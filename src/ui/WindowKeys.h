@@ -10,13 +10,14 @@ class KeyboardServer;
 
 // The keys every window of ours answers alike, as the popover does. Return and Enter press the button with
 // the focus; what a view makes of Return itself (a card's or a dialog's default) comes first, and is for
-// where no button has the focus. Space presses the focused button as it goes down. A key pressed once presses
-// once however long it is held, whichever road its events take: a press of Return or Enter, or of Space where
-// it types nothing, owns its key until the key is let go, and the repeats and the release go nowhere,
-// whatever widget, dialog or menu they are sent to, one the press opened included. The display server says
-// when the key is let go (KeyboardServer): a screen reader's bridge hands the events on without their moment,
-// and a busy moment keeps Qt from marking the repeats. It covers the window it is installed on and the
-// dialogs and menus that window opens. Installed by the window's shell; main thread only.
+// where no button has the focus; in a window with a default button Return on a choice presses the default
+// (ReturnKey). Space presses the focused button as it goes down. A key pressed once presses once however
+// long it is held, whichever road its events take: a press of Return or Enter, or of Space where it types
+// nothing, owns its key until the key is let go, and the repeats and the release go nowhere, whatever
+// widget, dialog or menu they are sent to, one the press opened included. The display server says when the
+// key is let go (KeyboardServer): a screen reader's bridge hands the events on without their moment, and a
+// busy moment keeps Qt from marking the repeats. It covers the window it is installed on and the dialogs
+// and menus that window opens. Installed by the window's shell; main thread only.
 namespace WindowKeys {
 
 // Gives `window` (a top-level widget) these keys. A second call does nothing.

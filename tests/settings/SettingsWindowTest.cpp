@@ -231,6 +231,33 @@ TEST_F(SettingsWindowTest, SaveFollowsTheTextAndTheIntervalAndReturnSavesOnlyWhe
     EXPECT_EQ(view().reminderEditor(), nullptr);
 }
 
+// Return on a choice presses the window's default where there is one, as in the desktop's dialogs: on the
+// editor's schedule it saves (nothing while saving is off). Settings has none: there it switches the
+// reminder whose switch has the focus.
+TEST_F(SettingsWindowTest, ReturnOnAChoiceSavesInTheEditorAndSwitchesInSettings) {
+    settings.setReminders({water});
+    QCheckBox& onOff = *focus().reminderRows()[0]->enabledSwitch();
+    onOff.setFocus(Qt::TabFocusReason);
+    press(onOff, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(settings.reminders().size(), 1U);
+    EXPECT_FALSE(settings.reminders()[0].isEnabled);
+
+    focus().addReminderButton()->click();
+    ReminderEditorDialog& dialog = editor();
+    QToolButton& chosen = *dialog.kindPicker()->button(0);
+    chosen.setFocus(Qt::TabFocusReason);
+    press(chosen, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Return saves nothing while saving is off";
+    dialog.textField()->setText(QStringLiteral("Stretch"));
+    chosen.setFocus(Qt::TabFocusReason);
+    press(chosen, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(settings.reminders().size(), 2U);
+    EXPECT_EQ(settings.reminders()[1].text, "Stretch");
+    EXPECT_EQ(view().reminderEditor(), nullptr);
+}
+
 TEST_F(SettingsWindowTest, TheReminderIntervalCountsOnceTypedInFull) {
     focus().addReminderButton()->click();
     ReminderEditorDialog& dialog = editor();

@@ -4,6 +4,7 @@
 #include "TypedKeys.h"
 #include "ui/LinkButton.h"
 #include "ui/MenuButton.h"
+#include "ui/SegmentedControl.h"
 #include "ui/WindowShell.h"
 #include "ui/X11KeyboardServer.h"
 
@@ -169,29 +170,72 @@ TEST_F(WindowKeysTest, ADisabledButtonIsNotPressed) {
     EXPECT_EQ(presses[press], 0);
 }
 
-// A dialog the window opens answers alike: Return presses its focused button, not its default, and its
-// default is pressed once by a held Return; a window without the keys is left to Qt.
-TEST_F(WindowKeysTest, ADialogOfTheWindowAnswersAlike) {
+// One rule in every window: Return presses the focused button; on a choice, or where no button has the
+// focus, a window with a default button presses its default (nothing while it is disabled), as the
+// desktop's dialogs do, and a window without one presses the focused choice. A window without the keys is
+// left to Qt.
+TEST_F(WindowKeysTest, ReturnOnAChoicePressesTheDefaultWhereTheWindowHasOne) {
     QDialog dialog(window.get());
-    auto* row = new QVBoxLayout(&dialog);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* name = new QLineEdit(&dialog);
+    auto* choice = counted(new QCheckBox(QStringLiteral("Notify"), &dialog));
+    auto* segments =
+        new SegmentedControl({QStringLiteral("Every few minutes"), QStringLiteral("Every day at")}, &dialog);
+    counted(segments->button(0));
+    auto* more = counted(new LinkButton(&dialog));
+    more->setText(QStringLiteral("More"));
     auto* cancel = counted(new QPushButton(QStringLiteral("Cancel"), &dialog));
     cancel->setAutoDefault(false);
     auto* save = counted(new QPushButton(QStringLiteral("Save"), &dialog));
     save->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(save);
+    for (QWidget* control : std::initializer_list<QWidget*>{name, choice, segments, more, cancel, save}) {
+        column->addWidget(control);
+    }
     dialog.show();
     activate(dialog);
     EXPECT_TRUE(WindowKeys::covers(*cancel));
 
-    cancel->setFocus(Qt::TabFocusReason);
-    typeKey(Qt::Key_Return);
-    EXPECT_EQ(presses[cancel], 1);
-    EXPECT_EQ(presses[save], 0) << "the dialog's default went before the focused button";
+    // A window of the shell with a default, as the first run's "Let's go".
+    auto welcome = WindowShell::make(QStringLiteral("Welcome"));
+    auto* row = new QVBoxLayout(welcome.get());
+    auto* welcomeChoice = counted(new QCheckBox(QStringLiteral("Open at login"), welcome.get()));
+    auto* go = counted(new QPushButton(QStringLiteral("Let's go"), welcome.get()));
+    go->setDefault(true);
+    row->addWidget(welcomeChoice);
+    row->addWidget(go);
 
-    save->setFocus(Qt::TabFocusReason);
-    typeKey(Qt::Key_Return, 12, Repeats::posted);
-    EXPECT_EQ(presses[save], 1);
+    struct Case {
+        const char* name;
+        QWidget* shown;
+        QWidget* focus;
+        const QAbstractButton* pressed;
+        bool defaultEnabled = true;
+    };
+    for (const Case& c : {
+             Case{"a dialog's button", &dialog, cancel, cancel},
+             Case{"a dialog's default", &dialog, save, save},
+             Case{"a dialog's link", &dialog, more, more},
+             Case{"a dialog's check box", &dialog, choice, save},
+             Case{"a dialog's segment", &dialog, segments->button(0), save},
+             Case{"a dialog's field", &dialog, name, save},
+             Case{"a dialog's check box, its default disabled", &dialog, choice, nullptr, false},
+             Case{"a window's check box", window.get(), check, check},
+             Case{"a window's button", window.get(), press, press},
+             Case{"a window with a default, its check box", welcome.get(), welcomeChoice, go},
+         }) {
+        SCOPED_TRACE(c.name);
+        presses.clear();
+        save->setEnabled(c.defaultEnabled);
+        c.shown->show();
+        activate(*c.shown);
+        c.focus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        typeKey(Qt::Key_Return);
+        if (c.pressed) {
+            EXPECT_EQ(presses[c.pressed], 1);
+        }
+        EXPECT_EQ(presses.size(), c.pressed ? 1U : 0U) << "another button was pressed";
+    }
 
     QWidget plain;
     EXPECT_FALSE(WindowKeys::covers(plain));
