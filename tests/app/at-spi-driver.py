@@ -12,7 +12,11 @@ Usage: at-spi-driver.py <seconds> press <name> [<text in the same window>]
        at-spi-driver.py <seconds> focused <name>   (waits until the control named so holds the focus)
        at-spi-driver.py <seconds> key <keysym>     (types the key, e.g. 0xff0d for Return, into the
                                                     window that holds the focus)
+       at-spi-driver.py <seconds> text <name>      (prints the text of the field, quoted as JSON)
+       at-spi-driver.py <seconds> listen           (listens for the focus events as a screen reader does,
+                                                    says "listening" once registered, and runs until ended)
 """
+import json
 import sys
 import time
 
@@ -170,10 +174,17 @@ def state_word(is_checked):
 
 
 def focused_control():
-    """The visible control that holds the keyboard focus, with its path, or none."""
-    for accessible, path in controls():
-        if is_focused(accessible):
-            return accessible, path
+    """The visible control that holds the keyboard focus, with its path, or none. A window that lost the
+    keyboard may still say a control of its own has it: the active window is asked first."""
+    app = application()
+    if app is None:
+        return None, None
+    windows = sorted((window for window in children(app) if is_visible(window)),
+                     key=lambda window: not is_active(window))
+    for window in windows:
+        for accessible, path in walk(window):
+            if is_focused(accessible):
+                return accessible, (describe(app), describe(window)) + path
     return None, None
 
 
@@ -189,9 +200,20 @@ def wait_for_focus(seconds, name):
         time.sleep(0.1)
 
 
+def listen():
+    """Registered for events, as every screen reader is, the program's AT-SPI bridge holds each key event
+    until the registry has told the listeners of it."""
+    pyatspi.Registry.registerEventListener(lambda event: None, "object:state-changed:focused", "focus:")
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[2] == "tree":
         dump(sys.stdout)
+        return
+    if len(sys.argv) == 3 and sys.argv[2] == "listen":
+        listen()
         return
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -205,7 +227,7 @@ def main():
         return
     context = sys.argv[4] if len(sys.argv) > 4 and command != "act" else None
     # A field's label bears its name too.
-    accessible, path = wait_for_control(seconds, name, context, labels=command not in ("act", "value", "focus"))
+    accessible, path = wait_for_control(seconds, name, context, labels=command not in ("act", "value", "focus", "text"))
     if command == "act" and len(sys.argv) == 5:
         do_action(accessible, path, sys.argv[4])
     elif command == "value":
@@ -223,6 +245,11 @@ def main():
         do_action(accessible, path, "Press")
     elif command == "state":
         print(state_word(checked(accessible)))
+    elif command == "text":
+        try:
+            print(json.dumps(accessible.queryText().getText(0, -1)))
+        except NotImplementedError:
+            fail("%s has no Text interface" % describe(accessible), path)
     elif command == "toggle":
         was = checked(accessible)
         do_action(accessible, path, "Toggle")
