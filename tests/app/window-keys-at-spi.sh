@@ -41,7 +41,7 @@ for n in 1 2; do
     pids+=($!)
 done
 
-window_of() { [ "$NAME" = Halvrick ]; }
+window_of() { home_window; }
 window_gone() { ! program_window window_of >/dev/null; }
 rows() { at_spi tree | sed -n "s/^ *push button 'Ignore \(.*\)'\( (focused)\)\?$/\1/p"; }
 # Whatever else the machine runs, the busy programs make two rows at least.
