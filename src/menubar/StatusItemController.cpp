@@ -212,13 +212,19 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
         // login, it takes no focus from what the user is doing.
         becomeWindow(desktop_.modifiers().testFlag(Qt::AltModifier));
     } else if (!hasTray()) {
-        desktop_.scheduler->after(std::chrono::duration<double>(trayTakingBound).count(), [self] {
-            if (self && !self->hasTray() && !self->trayless_->isHome()) {
-                qCWarning(uiLog) << "The tray has not taken the icon: Halvrick opens as a window instead.";
-                self->becomeWindow(false);
-            }
-        });
+        awaitTaking();
     }
+}
+
+void StatusItemController::awaitTaking() {
+    QPointer<StatusItemController> self(this);
+    desktop_.scheduler->after(std::chrono::duration<double>(trayTakingBound).count(), [self] {
+        if (self && self->desktop_.tray && !self->hasTray() && !self->trayless_->isHome()) {
+            qCWarning(uiLog) << "The tray has not taken the icon: Halvrick opens as a window instead.";
+            self->closePopover();
+            self->becomeWindow(false);
+        }
+    });
 }
 
 void StatusItemController::becomeWindow(bool altHeld) {
@@ -270,8 +276,12 @@ void StatusItemController::adoptTray(std::unique_ptr<TrayPresence> tray) {
     animator_.show({});
     if (hasTray()) {
         trayTook();
-    } else {
-        refreshIcon();
+        return;
+    }
+    refreshIcon();
+    // The window stays until the tray takes the icon; the popover of the tray before waits a moment.
+    if (!trayless_->isHome()) {
+        awaitTaking();
     }
 }
 

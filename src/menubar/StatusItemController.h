@@ -141,6 +141,8 @@ private:
     void adoptTray(std::unique_ptr<TrayPresence> tray);
     // The tray took the icon: the window gives way to the popover.
     void trayTook();
+    // A tray that has not taken the icon within trayTakingBound leaves the program as if there were none.
+    void awaitTaking();
     // The tray went: the window is the program's home again, as if there had been no tray at the start.
     void loseTray();
     // The panel becomes the program's window and opens without the keyboard.

@@ -202,7 +202,7 @@ protected:
 
 // A tray found at the start is handed the icon and counts once it takes it. One that has not within a few
 // seconds leaves the program as if there were none: the window opens, without the keyboard, and stays until
-// the tray takes the icon.
+// the tray takes the icon. So does a tray that comes in place of one that held the icon.
 TEST_F(TrayTakingTest, ATrayAtTheStartCountsOnceItTakesTheIcon) {
     model->setForcedState(HeatState::meltdown);
     makeControllerOverAnUntakenTray();
@@ -219,6 +219,13 @@ TEST_F(TrayTakingTest, ATrayAtTheStartCountsOnceItTakesTheIcon) {
 
     tray->takes();
     gaveWayToThePopover();
+
+    // One in its place that does not take the icon leaves the program as if there were none.
+    controller->showPopover();
+    ASSERT_NE(trayWatch->trayComes(false), nullptr);
+    EXPECT_TRUE(controller->isPopoverShown()) << "the popover stays a moment";
+    scheduler->advance(std::chrono::duration<double>(StatusItemController::trayTakingBound).count());
+    openedQuietlyAsTheWindow();
 }
 
 // A tray that comes later, or in place of one that went, leaves the window until it takes the icon; one that
