@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
          [&w = shell.wrapped] { w.showLastWeek(); }, [&w = shell.wrapped] { w.showSample(); },
          [&artworkLab] { artworkLab.show(); }},
         StatusItemController::Desktop::system());
-    if (!statusItem.hasTray()) {
+    if (!statusItem.foundTray()) {
         std::cout << "No system tray found: Halvrick opens as a window instead." << std::endl;
     }
     QPointer<StatusItemController> weakStatusItem(&statusItem);

@@ -37,7 +37,7 @@ std::optional<QRect> chosenAnchor(const Request& request) {
     return std::nullopt;
 }
 
-// The screen showing the anchor's centre; an anchor left on a screen that is gone falls back to the
+// The screen showing the centre of an anchor (or a frame); one left on a screen that is gone falls back to the
 // primary one and is then pulled onto it.
 const ScreenArea* screenFor(const QRect& anchor, const std::vector<ScreenArea>& screens) {
     const QPointF centre = QRectF(anchor).center();
@@ -95,6 +95,16 @@ std::optional<QRect> availableArea(const Request& request) {
     const std::optional<QRect> anchor = chosenAnchor(request);
     const ScreenArea* screen = anchor ? screenFor(*anchor, request.screens) : nullptr;
     return screen ? std::optional(screen->available) : std::nullopt;
+}
+
+QPoint keptInside(const QRect& frame, const std::vector<ScreenArea>& screens) {
+    const ScreenArea* screen = screenFor(frame, screens);
+    if (!screen) {
+        return frame.topLeft();
+    }
+    const QRect& area = screen->available;
+    return {clamped(frame.x(), area.left(), area.width(), frame.width()),
+            clamped(frame.y(), area.top(), area.height(), frame.height())};
 }
 
 Placement place(const Request& request) {

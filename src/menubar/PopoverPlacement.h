@@ -53,6 +53,11 @@ struct Placement {
 // With no screens at all the panel goes below the anchor, unclamped.
 Placement place(const Request& request);
 
+// Where a window's frame goes so that it lies inside the available area of its screen (the one showing its
+// centre, else the primary): moved the least, its top-left corner, and so its title bar, inside the area
+// when the frame is larger. Without screens it stays where it is.
+QPoint keptInside(const QRect& frame, const std::vector<ScreenArea>& screens);
+
 // The available area of the screen the panel would go on; none without screens. A panel taller than
 // it must shrink to fit.
 std::optional<QRect> availableArea(const Request& request);

@@ -52,7 +52,6 @@ void PopupPanel::setKind(Kind kind) {
     kind_ = kind;
     setWindowFlags(flagsFor(kind));
     // Made anew as the new kind asks, placed as that kind is.
-    placed_ = false;
     renew();
 }
 
@@ -64,7 +63,6 @@ void PopupPanel::showAgain() {
 }
 
 void PopupPanel::renew() {
-    const QPoint at = pos();
     // New flags leave Qt's window in place, no longer counted as made.
     if (testAttribute(Qt::WA_WState_Created) || windowHandle() != nullptr) {
         destroy();
@@ -72,9 +70,6 @@ void PopupPanel::renew() {
     if (isMinimized()) {
         // The widget's state alone: telling Qt's window would make one, or on X11 map the old one again.
         overrideWindowState(windowState() & ~Qt::WindowMinimized);
-    }
-    if (placed_) {
-        move(at);
     }
 }
 
@@ -93,7 +88,6 @@ void PopupPanel::setContent(QWidget* content) {
 void PopupPanel::setVisible(bool visible) {
     if (visible && kind_ == Kind::window && !isVisible()) {
         renew();
-        placed_ = true;
     }
     if (!visible || isVisible() || kind_ != Kind::popover || testAttribute(Qt::WA_ShowWithoutActivating)) {
         QWidget::setVisible(visible);

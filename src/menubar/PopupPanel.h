@@ -7,9 +7,9 @@ namespace halvrick {
 
 // The frame of the popover and of the speech bubble: a borderless panel sized to its content. Every way
 // it closes (an outside click or Escape for the popover, hide() for both) ends in closed(), once per
-// showing. As the window of a trayless desktop, each showing is a new native window, where the last one
-// left it: Qt keeps what it was told as it made the old one (whether it may take the keyboard) and what
-// became of it (minimised).
+// showing. As the window of a trayless desktop, each showing is a new native window, which the window's
+// rules place where the last one stood: Qt keeps what it was told as it made the old one (whether it may
+// take the keyboard) and what became of it (minimised).
 class PopupPanel : public QWidget {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     // The window of a trayless desktop becomes the popover once a tray comes, and the other way round;
     // a panel on show hides.
     void setKind(Kind kind);
-    // The window, minimised, comes back where it was as a new window: a window manager hands the keyboard to
+    // The window, minimised, comes back as a new window: a window manager hands the keyboard to
     // a window it brings back from being minimised, whatever the window asks. It takes the keyboard only as
     // Qt::WA_ShowWithoutActivating says, and reports no closing.
     void showAgain();
@@ -56,13 +56,11 @@ protected:
 
 private:
     // Drops the native window, and with it whether the old one was minimised; the next showing makes a new
-    // one where the old one stood.
+    // one.
     void renew();
 
     Kind kind_;
     QPointer<QWidget> content_;
-    // Shown as a window since it became one: a new native window takes the old one's place.
-    bool placed_ = false;
     bool showingAgain_ = false;
 };
 

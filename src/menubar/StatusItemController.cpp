@@ -20,6 +20,7 @@
 #include "ui/Announcer.h"
 #include "ui/PlainText.h"
 #include "ui/Theme.h"
+#include "ui/UiLog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -125,7 +126,9 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     popoverView_ = new PopoverView(model_, actions);
     popoverView_->cardSlot().shareSpeech(spoken_, keys_);
     popover_->setContent(popoverView_);
-    trayless_ = std::make_unique<TraylessWindow>(*popover_, model_);
+    trayless_ = std::make_unique<TraylessWindow>(
+        *popover_, TraylessWindow::Hooks{[&model = model_](bool watched) { model.setPopoverWatched(watched); },
+                                         [] { QCoreApplication::quit(); }, desktop_.screens});
     connect(popover_.get(), &PopupPanel::closed, this, &StatusItemController::popoverDidClose);
     connect(bubble_.get(), &PopupPanel::closed, this, &StatusItemController::bubbleDidClose);
     // A layout that settles after the panel is shown changes its size: it is placed again from that.
@@ -207,9 +210,27 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     if (!desktop_.tray) {
         // Nothing to click: the popover content stays reachable as a window. Opened at launch, often at
         // login, it takes no focus from what the user is doing.
-        trayless_->takeOver();
-        openPopover(desktop_.modifiers().testFlag(Qt::AltModifier), false);
+        becomeWindow(desktop_.modifiers().testFlag(Qt::AltModifier));
+    } else if (!hasTray()) {
+        awaitTaking();
     }
+}
+
+void StatusItemController::awaitTaking() {
+    QPointer<StatusItemController> self(this);
+    desktop_.scheduler->after(std::chrono::duration<double>(trayTakingBound).count(), [self] {
+        if (self && self->desktop_.tray && !self->hasTray() && !self->trayless_->isHome()) {
+            qCWarning(uiLog) << "The tray has not taken the icon: Halvrick opens as a window instead.";
+            self->closePopover();
+            self->becomeWindow(false);
+        }
+    });
+}
+
+void StatusItemController::becomeWindow(bool altHeld) {
+    desktop_.popup = false;
+    trayless_->takeOver();
+    openPopover(altHeld, false);
 }
 
 void StatusItemController::attachTray() {
@@ -226,11 +247,17 @@ void StatusItemController::attachTray() {
             self->placeAgain(*self->bubble_);
         }
     };
+    desktop_.tray->onTaken = [self] {
+        if (self) {
+            self->trayTook();
+        }
+    };
 }
 
 void StatusItemController::detachTray() {
     desktop_.tray->onClick = nullptr;
     desktop_.tray->onPlaced = nullptr;
+    desktop_.tray->onTaken = nullptr;
     desktop_.tray->setContextMenu(nullptr);
 }
 
@@ -239,22 +266,37 @@ void StatusItemController::adoptTray(std::unique_ptr<TrayPresence> tray) {
         return;
     }
     // A tray that took the place of the one there: nothing of the old one is used again.
-    if (hasTray()) {
+    if (desktop_.tray) {
         detachTray();
     }
     desktop_.tray = std::move(tray);
-    desktop_.popup = true;
     attachTray();
     desktop_.tray->setToolTip(toolTip_);
     // The new tray is handed the icon on show, whatever the last one showed.
     animator_.show({});
+    if (hasTray()) {
+        trayTook();
+        return;
+    }
+    refreshIcon();
+    // The window stays until the tray takes the icon; the popover of the tray before waits a moment.
+    if (!trayless_->isHome()) {
+        awaitTaking();
+    }
+}
+
+void StatusItemController::trayTook() {
+    if (router_->isStopped()) {
+        return;
+    }
+    desktop_.popup = true;
     refreshIcon();
     // The window gives way to the popover; a prompt or a reminder it showed goes into the bubble.
     trayless_->giveWay();
 }
 
 void StatusItemController::loseTray() {
-    if (!hasTray() || router_->isStopped()) {
+    if (!desktop_.tray || router_->isStopped()) {
         return;
     }
     // Nothing of the tray that went is used again: the icon, its place, its window.
@@ -262,11 +304,12 @@ void StatusItemController::loseTray() {
     desktop_.tray.reset();
     lastAnchor_.reset();
     animator_.show({});
-    // What the popover, the bubble or the peek showed, the window's cards show: it closes them.
-    closePopover();
-    desktop_.popup = false;
-    trayless_->takeOver();
-    openPopover(false, false);
+    // A tray that never took the icon leaves the window as it is.
+    if (!trayless_->isHome()) {
+        // What the popover, the bubble or the peek showed, the window's cards show: it closes them.
+        closePopover();
+        becomeWindow(false);
+    }
 }
 
 StatusItemController::~StatusItemController() {
@@ -561,9 +604,13 @@ std::vector<QIcon> StatusItemController::composeFrames() {
 
 void StatusItemController::refreshIcon() {
     updateToolTip();
-    // Without a tray nobody sees the icon, and its loop would wake the program for nothing.
+    // Without a tray nobody sees the icon, and its loop would wake the program for nothing. A tray that has
+    // not taken the icon yet is handed one still frame to take.
     if (hasTray()) {
         animator_.show(composeFrames());
+    } else if (const std::vector<QIcon> frames = desktop_.tray ? composeFrames() : std::vector<QIcon>();
+               !frames.empty()) {
+        desktop_.tray->setIcon(frames.front());
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // A click on the tray icon that lands this soon after the popover closed is the click that closed
     // it (the popup closes on the press, the tray reports the release): it must not reopen it.
     static constexpr std::chrono::milliseconds reopenGuard{300};
+    // A tray there at the start takes the icon within moments; one that has not by then leaves the program
+    // as if there were none, and the window opens.
+    static constexpr std::chrono::seconds trayTakingBound{5};
 
     // The windows the tray and the popover open; the window controllers live above this library.
     struct Windows {
@@ -102,7 +105,10 @@ public:
     PopupPanel& bubblePanel() const { return *bubble_; }
     const NotchPeekController& notchPeek() const { return *notchPeek_; }
     const TrayIconAnimator& animator() const { return animator_; }
-    bool hasTray() const { return desktop_.tray != nullptr; }
+    // A tray holds the icon: one found counts only once it has taken the icon, and the window stays until then.
+    bool hasTray() const { return desktop_.tray != nullptr && desktop_.tray->isTaken(); }
+    // A tray was found, at the start or since, whether or not it has taken the icon.
+    bool foundTray() const { return desktop_.tray != nullptr; }
     // Whether the pea can talk in bubbles here (a tray to hang them from, a desktop that places them).
     bool showsBubbles() const { return hasTray() && desktop_.bubbles; }
     // Whether the Debug submenu is offered: HALVRICK_DEBUG, or Alt held when the popover last opened or
@@ -133,8 +139,14 @@ private:
     // A tray came after the start, or in place of the one that went: the program is in it as if it had been
     // there from the start.
     void adoptTray(std::unique_ptr<TrayPresence> tray);
+    // The tray took the icon: the window gives way to the popover.
+    void trayTook();
+    // A tray that has not taken the icon within trayTakingBound leaves the program as if there were none.
+    void awaitTaking();
     // The tray went: the window is the program's home again, as if there had been no tray at the start.
     void loseTray();
+    // The panel becomes the program's window and opens without the keyboard.
+    void becomeWindow(bool altHeld);
     // `activate`: the window takes the focus, as it should when the user asked for it.
     void openPopover(bool altHeld, bool activate);
     // Puts the view of `content` into the bubble, placed under the tray icon, and says its message unless

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -96,6 +100,12 @@ std::unique_ptr<SystemTrayPresence> SystemTrayPresence::make(TrayKind kind) {
 SystemTrayPresence::SystemTrayPresence()
     : shown_(std::make_shared<Shown>()), following_(new FollowingIconEngine(shown_)),
       painter_(painterForThisDisplay()) {
+    // Heard before the icon first shows, which is when Qt's item registers.
+    QDBusConnection::sessionBus().connect(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                          QStringLiteral("/StatusNotifierWatcher"),
+                                          QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                          QStringLiteral("StatusNotifierItemRegistered"), this,
+                                          SLOT(itemRegistered(QString)));
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onClick) {
             return;
@@ -221,6 +231,7 @@ bool SystemTrayPresence::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
         // Shown by the tray: the icon may stand somewhere new.
+        take();
         if (onPlaced) {
             onPlaced();
         }
@@ -234,6 +245,34 @@ bool SystemTrayPresence::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SystemTrayPresence::itemRegistered(const QString& service) {
+    if (taken_) {
+        return;
+    }
+    // Qt's item registers under a bus name of its own connection; the bus says whose process owns it.
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    question << service.section(QLatin1Char('/'), 0, 0);
+    auto* answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(question), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<uint> pid = *call;
+        if (pid.isValid() && pid.value() == static_cast<uint>(QCoreApplication::applicationPid())) {
+            take();
+        }
+    });
+}
+
+void SystemTrayPresence::take() {
+    if (!taken_) {
+        taken_ = true;
+        if (onTaken) {
+            onTaken();
+        }
+    }
 }
 
 QWidget* SystemTrayPresence::embeddedWindow() {

@@ -36,6 +36,9 @@ public:
     // Called on the main thread when the icon may have taken another place on screen: the tray took it
     // in, or showed it again.
     std::function<void()> onPlaced;
+    // Called on the main thread once, as the tray takes the icon (its item registered with the
+    // StatusNotifierItem watcher, or its window embedded in an XEmbed tray).
+    std::function<void()> onTaken;
 
     // Shows `icon` now; icons given ahead that have not come on show yet are dropped.
     virtual void setIcon(const QIcon& icon) = 0;
@@ -47,6 +50,9 @@ public:
     virtual void setContextMenu(QMenu* menu) = 0;
     // The icon's place on screen, when the tray tells.
     virtual std::optional<QRect> geometry() const = 0;
+    // Whether the tray has taken the icon: a tray that answers for itself may still show nothing (a
+    // watcher that leaves its properties out of its description makes Qt look for an XEmbed tray).
+    virtual bool isTaken() const = 0;
 };
 
 // The kinds of tray Qt shows an icon in.
@@ -72,6 +78,7 @@ public:
     void setToolTip(const QString& text) override;
     void setContextMenu(QMenu* menu) override;
     std::optional<QRect> geometry() const override;
+    bool isTaken() const override { return taken_; }
 
     // A widget's new tooltip text reaches the screen only at the next hover: a tooltip on show keeps the
     // old text until it times out. When `owner`'s tooltip reading `before` is on show, it now reads
@@ -80,6 +87,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The StatusNotifierItem watcher took in an item: the icon's when its service is this process's.
+    void itemRegistered(const QString& service);
 
 private:
     // Where frames are painted: Qt's XEmbed tray window as last seen, read again only when it changes.
@@ -99,6 +110,7 @@ private:
     // false when it cannot.
     bool redraw();
     void watchHandle();
+    void take();
 
     QSystemTrayIcon icon_;
     // The frame on show and those to come, which the icon Qt holds on an XEmbed tray paints.
@@ -109,6 +121,7 @@ private:
     // Its native window, which is told of exposures.
     QPointer<QWindow> handle_;
     Slot slot_;
+    bool taken_ = false;
 };
 
 } // namespace halvrick

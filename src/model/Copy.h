@@ -161,6 +161,13 @@ inline constexpr std::string_view loginItemUnavailable =
     "Opening at login needs your configuration folder, which cannot be reached.";
 // Said where the desktop has no file manager to show a folder in.
 inline constexpr std::string_view noFileManager = "No file manager on this desktop opened the folder.";
+// Said once a run as the person closes the program's window on a desktop with no tray: where the program
+// went, how to open it sooner and how to quit it, which the note offers beside it.
+inline constexpr std::string_view windowClosedTitle = "Halvrick is still running.";
+inline constexpr std::string_view windowClosedNote =
+    "Its window comes back at your next break. To open it sooner, start Halvrick again. "
+    "To stop it, choose “Quit Halvrick”.";
+inline constexpr std::string_view quitHalvrick = "Quit Halvrick";
 
 // ---- Habits, the evening check-in and reports
 

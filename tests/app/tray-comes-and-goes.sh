@@ -24,6 +24,9 @@ tell_more() {
 echo '{"hasCompletedFirstRun": true}' >"$XDG_CONFIG_HOME/Halvrick/defaults.json"
 NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$work/xfwm4.log" 2>&1 &
 pids+=($!)
+# Windows are activated through it only once it runs, which it says by setting the work area.
+wm_runs() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= '; }
+wait_for 10 wm_runs || fail "xfwm4 did not start"
 
 # Its icon inside trayer.
 is_icon() { [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; }

@@ -70,7 +70,7 @@ done
 # The pointer rests on no window: nothing holds the rows.
 xdotool mousemove 5 795
 
-window_of() { [ "$NAME" = Halvrick ]; }
+window_of() { home_window; }
 rows() { at_spi tree | sed -n "s/^ *push button 'Ignore \(.*\)'\( (focused)\)\?$/\1/p"; }
 # Whatever else the machine runs, the busy programs make two rows at least.
 two_rows() { [ "$(rows | wc -l)" -ge 2 ]; }

@@ -144,5 +144,50 @@ TEST(PopoverPlacementAnchorTest, TheAnchorOfAPlacementPlacesTheNextPanelTheSameW
     EXPECT_EQ(later.edge, Edge::bottom);
 }
 
+// A window's frame kept inside the available area of its screen: moved the least, its top-left corner (its
+// title bar) inside when it is larger.
+struct KeptCase {
+    std::string name;
+    QRect frame;
+    std::vector<ScreenArea> screens;
+    QPoint topLeft;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptInsideTest : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptInsideTest, KeepsTheFrameInside) {
+    const KeptCase& c = GetParam();
+    EXPECT_EQ(PopoverPlacement::keptInside(c.frame, c.screens), c.topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptInsideTest,
+    ::testing::Values(
+        KeptCase{"InsideStays", QRect(300, 200, 344, 600), {topPanel}, {300, 200}},
+        KeptCase{"OnTheEdgesStays", QRect(0, 28, 1920, 1052), {topPanel}, {0, 28}},
+        // A card grew it past the bottom: it moves up by as much.
+        KeptCase{"PastTheBottomMovesUp", QRect(300, 700, 344, 600), {topPanel}, {300, 480}},
+        KeptCase{"PastABottomPanelMovesUpAboveIt", QRect(300, 700, 344, 400), {bottomPanel}, {300, 640}},
+        // A title bar above the screen, or under a top panel, comes down onto the area.
+        KeptCase{"TitleBarAboveTheScreenComesDown", QRect(-1, -20, 344, 417), {topPanel}, {0, 28}},
+        KeptCase{"PastTheRightMovesLeft", QRect(1800, 100, 344, 400), {topPanel}, {1576, 100}},
+        KeptCase{"UnderALeftPanelMovesRight", QRect(10, 100, 344, 400), {leftPanel}, {48, 100}},
+        KeptCase{"TallerThanTheAreaShowsItsTitleBar", QRect(300, 500, 344, 1200), {topPanel}, {300, 28}},
+        // On the screen showing its centre, within that screen's own area.
+        KeptCase{"OnTheSecondScreenStaysThere",
+                 QRect(2500, 700, 344, 400),
+                 {topPanel, secondScreen},
+                 {2500, 624}},
+        KeptCase{"OnAScreenThatIsGoneComesOntoThePrimary",
+                 QRect(4000, 300, 344, 400),
+                 {topPanel},
+                 {1576, 300}},
+        KeptCase{"NoScreensStays", QRect(-50, -20, 344, 400), {}, {-50, -20}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace halvrick

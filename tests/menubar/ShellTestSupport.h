@@ -36,6 +36,14 @@ public:
     void setToolTip(const QString& text) override { toolTip = text; }
     void setContextMenu(QMenu* menu) override { this->menu = menu; }
     std::optional<QRect> geometry() const override { return place; }
+    bool isTaken() const override { return taken; }
+    // The tray takes the icon it had not taken.
+    void takes() {
+        taken = true;
+        if (onTaken) {
+            onTaken();
+        }
+    }
 
     QIcon icon;
     int iconsSet = 0;
@@ -48,18 +56,22 @@ public:
     std::optional<QRect> place;
     // Set as the status item drops it.
     bool* dropped = nullptr;
+    // Whether the tray took the icon; one made by the test has.
+    bool taken = true;
 };
 
 // A watch through which the test brings a tray up after the start, and takes it away.
 class FakeTrayWatch : public TrayWatch {
 public:
     // A tray comes (another in place of the one there, if any): its presence goes to whoever watches, and
-    // stays readable here while it is held; null when nobody watches.
-    FakeTray* trayComes() {
+    // stays readable here while it is held; null when nobody watches. Unless `taken`, the tray has not
+    // taken the icon yet.
+    FakeTray* trayComes(bool taken = true) {
         if (!onTray) {
             return nullptr;
         }
         auto tray = std::make_unique<FakeTray>();
+        tray->taken = taken;
         FakeTray* const came = tray.get();
         onTray(std::move(tray));
         return came;

@@ -1,10 +1,18 @@
+#include "FakeScheduler.h"
 #include "ShellTestSupport.h"
 
+#include "core/HeatState.h"
 #include "menubar/PopupPanel.h"
 #include "menubar/TraylessWindow.h"
 
+#include "model/Copy.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace halvrick::shelltest {
 namespace {
@@ -17,7 +25,8 @@ protected:
         content = new QWidget;
         content->setFixedSize(200, 100);
         panel.setContent(content);
-        window = std::make_unique<TraylessWindow>(panel, *model);
+        window = std::make_unique<TraylessWindow>(
+            panel, TraylessWindow::Hooks{.watched = {}, .quit = [this] { ++quits; }, .screens = {}});
         QObject::connect(&panel, &PopupPanel::closed, [this] { ++closings; });
     }
     void TearDown() override {
@@ -25,10 +34,25 @@ protected:
         panel.hide();
     }
 
+    // The note a closed window leaves on show, if any.
+    static QMessageBox* note() {
+        QCoreApplication::processEvents();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+    static QString text(std::string_view copy) {
+        return QString::fromUtf8(copy.data(), static_cast<qsizetype>(copy.size()));
+    }
+
     PopupPanel panel{PopupPanel::Kind::popover};
     QWidget* content = nullptr;
     std::unique_ptr<TraylessWindow> window;
     int closings = 0;
+    int quits = 0;
 };
 
 // Minimised, the window keeps its size however its content changes (Qt on X11 brings a minimised window
@@ -77,6 +101,7 @@ TEST_F(TraylessWindowTest, ClosedWhileMinimisedItOpensOnShow) {
     QCoreApplication::processEvents();
     panel.hide();
     EXPECT_EQ(closings, 1);
+    EXPECT_EQ(note(), nullptr) << "hidden by the program, it says nothing";
     panel.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.isMinimized());
@@ -95,6 +120,7 @@ TEST_F(TraylessWindowTest, ItGivesWayToATrayAndTakesOverWhenTheTrayGoes) {
     EXPECT_FALSE(window->isHome());
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(closings, 1);
+    EXPECT_EQ(note(), nullptr);
     EXPECT_EQ(panel.kind(), PopupPanel::Kind::popover);
     EXPECT_FALSE(panel.isMinimized());
     EXPECT_EQ(panel.layout()->sizeConstraint(), QLayout::SetFixedSize);
@@ -103,6 +129,128 @@ TEST_F(TraylessWindowTest, ItGivesWayToATrayAndTakesOverWhenTheTrayGoes) {
     EXPECT_TRUE(window->isHome());
     EXPECT_EQ(panel.kind(), PopupPanel::Kind::window);
     EXPECT_FALSE(panel.isVisible()) << "it opens when the status item opens it";
+}
+
+// Closed by the person, the window says where the program went, how to open it sooner and how to quit; the note
+// goes as the window comes back, and a later close in the same run says nothing.
+TEST_F(TraylessWindowTest, ClosedByThePersonItSaysOnceWhereTheProgramWent) {
+    window->takeOver();
+    panel.show();
+    ASSERT_TRUE(panel.close());
+    QMessageBox* const said = note();
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text(), text(Copy::windowClosedTitle));
+    EXPECT_EQ(said->informativeText(), text(Copy::windowClosedNote));
+    QStringList answers;
+    for (QAbstractButton* button : said->buttons()) {
+        answers << button->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_TRUE(answers.contains(text(Copy::quitHalvrick))) << answers.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(static_cast<QAbstractButton*>(said->defaultButton()), said->escapeButton())
+        << "Return and Escape leave it running";
+    EXPECT_NE(said->defaultButton()->text().remove(QLatin1Char('&')), text(Copy::quitHalvrick));
+
+    panel.show();
+    EXPECT_EQ(note(), nullptr) << "the note goes as the window comes back";
+    ASSERT_TRUE(panel.close());
+    EXPECT_EQ(note(), nullptr) << "said once a run";
+    EXPECT_EQ(quits, 0);
+}
+
+// "Quit Halvrick" in the note quits.
+TEST_F(TraylessWindowTest, ItsNoteQuits) {
+    window->takeOver();
+    panel.show();
+    ASSERT_TRUE(panel.close());
+    QMessageBox* const said = note();
+    ASSERT_NE(said, nullptr);
+    for (QAbstractButton* button : said->buttons()) {
+        if (button->text().remove(QLatin1Char('&')) == text(Copy::quitHalvrick)) {
+            button->click();
+        }
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(note(), nullptr);
+}
+
+// The status item over a tray that has not taken the icon, on a clock of the test's.
+class TrayTakingTest : public ShellTest {
+protected:
+    void makeControllerOverAnUntakenTray() {
+        StatusItemController::Desktop desktop = fakeDesktop(true);
+        tray->taken = false;
+        auto fake = std::make_unique<FakeScheduler>();
+        scheduler = fake.get();
+        desktop.scheduler = std::move(fake);
+        controller = std::make_unique<StatusItemController>(*model, StatusItemController::Windows{},
+                                                            std::move(desktop));
+    }
+    void openedQuietlyAsTheWindow() {
+        EXPECT_TRUE(controller->isPopoverShown());
+        EXPECT_FALSE(controller->popoverPanel().windowFlags().testFlag(Qt::Popup));
+        EXPECT_TRUE(controller->popoverPanel().testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+    void gaveWayToThePopover() {
+        EXPECT_TRUE(controller->hasTray());
+        EXPECT_FALSE(controller->isPopoverShown());
+        EXPECT_TRUE(controller->popoverPanel().windowFlags().testFlag(Qt::Popup));
+        EXPECT_TRUE(frameTimer->isActive()) << "the icon's loop runs once it is seen";
+    }
+
+    FakeScheduler* scheduler = nullptr;
+};
+
+// A tray found at the start is handed the icon and counts once it takes it. One that has not within a few
+// seconds leaves the program as if there were none: the window opens, without the keyboard, and stays until
+// the tray takes the icon. So does a tray that comes in place of one that held the icon.
+TEST_F(TrayTakingTest, ATrayAtTheStartCountsOnceItTakesTheIcon) {
+    model->setForcedState(HeatState::meltdown);
+    makeControllerOverAnUntakenTray();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->foundTray());
+    EXPECT_FALSE(controller->hasTray());
+    EXPECT_GE(tray->iconsSet, 1) << "the icon is handed over for the tray to take";
+    EXPECT_FALSE(frameTimer->isActive()) << "nobody sees it move yet";
+    EXPECT_FALSE(controller->popoverPanel().isVisible()) << "a tray takes the icon within moments";
+
+    scheduler->advance(std::chrono::duration<double>(StatusItemController::trayTakingBound).count());
+    openedQuietlyAsTheWindow();
+    EXPECT_FALSE(controller->showsBubbles());
+
+    tray->takes();
+    gaveWayToThePopover();
+
+    // One in its place that does not take the icon leaves the program as if there were none.
+    controller->showPopover();
+    ASSERT_NE(trayWatch->trayComes(false), nullptr);
+    EXPECT_TRUE(controller->isPopoverShown()) << "the popover stays a moment";
+    scheduler->advance(std::chrono::duration<double>(StatusItemController::trayTakingBound).count());
+    openedQuietlyAsTheWindow();
+}
+
+// A tray that comes later, or in place of one that went, leaves the window until it takes the icon; one that
+// goes without having taken it leaves the window as it is.
+TEST_F(TrayTakingTest, ATrayThatHasNotTakenTheIconLeavesTheWindow) {
+    model->setForcedState(HeatState::meltdown);
+    makeController(false);
+    ASSERT_TRUE(controller->isPopoverShown());
+    int closings = 0;
+    QObject::connect(&controller->popoverPanel(), &PopupPanel::closed, [&closings] { ++closings; });
+
+    FakeTray* came = trayWatch->trayComes(false);
+    ASSERT_NE(came, nullptr);
+    EXPECT_GE(came->iconsSet, 1);
+    openedQuietlyAsTheWindow();
+    ASSERT_TRUE(trayWatch->trayGoes());
+    openedQuietlyAsTheWindow();
+    EXPECT_EQ(closings, 0) << "the window did not close and open again";
+
+    came = trayWatch->trayComes(false);
+    ASSERT_NE(came, nullptr);
+    openedQuietlyAsTheWindow();
+    came->takes();
+    gaveWayToThePopover();
+    EXPECT_EQ(came->menu, &controller->statusMenu());
 }
 
 } // namespace

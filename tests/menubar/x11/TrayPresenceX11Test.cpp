@@ -120,8 +120,13 @@ TEST_F(TrayPresenceOnX11Test, AnXEmbedTrayThatComesGoesAndComesAgainIsFollowed) 
 
     ASSERT_TRUE(startTrayHost(host_)) << "trayer did not take the tray's selection";
     ASSERT_TRUE(until([&] { return came == 1; })) << "the watch saw no tray come";
+    int taken = 0;
+    presence->onTaken = [&taken] { ++taken; };
+    EXPECT_FALSE(presence->isTaken()) << "no icon yet";
     presence->setIcon(filled(first));
     EXPECT_TRUE(until([&] { return middle() == rgb(first); })) << "the icon did not show in the tray";
+    EXPECT_TRUE(until([&] { return presence->isTaken(); })) << "the embedded icon does not count as taken";
+    EXPECT_EQ(taken, 1);
 
     host_.stop();
     ASSERT_TRUE(until([&] { return went == 1; })) << "the watch saw the tray go";
@@ -134,6 +139,7 @@ TEST_F(TrayPresenceOnX11Test, AnXEmbedTrayThatComesGoesAndComesAgainIsFollowed) 
     ASSERT_NE(presence, nullptr);
     presence->setIcon(filled(second));
     EXPECT_TRUE(until([&] { return middle() == rgb(second); })) << "the icon did not show in the new tray";
+    EXPECT_TRUE(until([&] { return presence->isTaken(); }));
     settle();
     EXPECT_EQ(came, 2);
     EXPECT_EQ(went, 1);

@@ -33,11 +33,15 @@ class FakeWatcher {
 public:
     explicit FakeWatcher(const QTemporaryDir& folder) : record_(folder.filePath(QStringLiteral("record"))) {}
 
-    // Started, with its host registered when `host`: true once it owns the watcher's name.
-    bool start(const std::string& python, bool host) {
+    // Started, with its host registered when `host`, its properties left out of its description when
+    // `bare`: true once it owns the watcher's name.
+    bool start(const std::string& python, bool host, bool bare = false) {
         std::vector<std::string> arguments{python, HALVRICK_FAKE_STATUS_NOTIFIER};
         if (host) {
             arguments.emplace_back("--host");
+        }
+        if (bare) {
+            arguments.emplace_back("--bare");
         }
         arguments.push_back(record_.toStdString());
         return helper_.start(arguments) && until([this] { return lines().contains("Watching"); });
@@ -108,8 +112,13 @@ TEST_F(TrayWatchNotifierTest, AHostThatComesGoesAndComesAgainIsFollowed) {
 
     watcher.hostComes();
     ASSERT_TRUE(until([this] { return came_ == 1; })) << "the watch saw no host come";
+    int taken = 0;
+    presence_->onTaken = [&taken] { ++taken; };
+    EXPECT_FALSE(presence_->isTaken()) << "no icon yet";
     presence_->setIcon(filled(Qt::red));
     EXPECT_TRUE(until([&] { return watcher.items() == 1; })) << "the item did not register with the watcher";
+    EXPECT_TRUE(until([&] { return presence_->isTaken(); })) << "the registered item does not count as taken";
+    EXPECT_EQ(taken, 1);
 
     watcher.hostGoes();
     ASSERT_TRUE(until([this] { return went_ == 1; })) << "the watch saw the host go";
@@ -145,9 +154,29 @@ TEST_F(TrayWatchNotifierTest, AWatcherThatEndsAndComesBackIsFollowed) {
     ASSERT_TRUE(until([this] { return came_ == 1; })) << "the watch saw no watcher come back";
     presence_->setIcon(filled(Qt::green));
     EXPECT_TRUE(until([&] { return again.items() >= 1; })) << "the item did not register with the new watcher";
+    EXPECT_TRUE(until([&] { return presence_->isTaken(); }));
     settle();
     EXPECT_EQ(came_, 1);
     EXPECT_EQ(went_, 1);
+}
+
+// A watcher that answers for its host but leaves its properties out of its description: Qt finds no
+// StatusNotifierItem host through it and makes no item, so the icon is never taken, though the watch hands a
+// presence over. Run in a process of its own (CTest's halvrick_tray_notifier_bare_tests): Qt keeps what it
+// found for the life of the process.
+TEST_F(TrayWatchNotifierTest, AWatcherLeavingItsPropertiesOutNeverTakesTheIcon) {
+    FakeWatcher watcher(folder_);
+    ASSERT_TRUE(watcher.start(python_, true, true)) << "the fake watcher did not take its name";
+    presence_ = watch();
+    ASSERT_NE(presence_, nullptr) << "the watcher says it has a host";
+    bool taken = false;
+    presence_->onTaken = [&taken] { taken = true; };
+    presence_->setIcon(filled(Qt::red));
+    // Long enough for an item to register, were there one.
+    settle(1000);
+    EXPECT_EQ(watcher.items(), 0);
+    EXPECT_FALSE(presence_->isTaken());
+    EXPECT_FALSE(taken);
 }
 
 } // namespace

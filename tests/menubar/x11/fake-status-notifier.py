@@ -4,8 +4,8 @@
 # the watcher's name, "Item <service>" for each item registered with it, "Host" and "No host" as its host
 # registers and unregisters. SIGUSR1 registers its host, SIGUSR2 unregisters it; SIGTERM ends it, and the
 # watcher's name goes with it. When another owner has the name, it says so and exits 1 at once rather than
-# waiting behind it.
-# Usage: fake-status-notifier.py [--host] <record file>
+# waiting behind it. With --bare, it answers for its properties but leaves them out of what it says of itself.
+# Usage: fake-status-notifier.py [--host] [--bare] <record file>
 import signal
 import sys
 
@@ -101,6 +101,8 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.method("org.freedesktop.DBus.Introspectable", out_signature="s")
     def Introspect(self):
+        if "--bare" in sys.argv[1:-1]:
+            return "\n".join(line for line in INTROSPECTION.splitlines() if "<property " not in line)
         return INTROSPECTION
 
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
