@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
     Application shell(notifier);
     AppModel& model = shell.model;
     QPointer<AppModel> weakModel(&model);
-    shell.settingsWindow.onResetStats = [weakModel] { return weakModel && weakModel->resetStats(); };
+    shell.settingsWindow.onResetStats = [weakModel] {
+        return weakModel ? weakModel->resetStats() : StatsReset::refused;
+    };
     shell.settingsWindow.openHistory = [&history = shell.history] { history.show(); };
 
     ArtworkLabWindowController artworkLab;
