@@ -64,11 +64,15 @@ QStringList argumentList(int argc, char** argv) {
 }
 
 // A later start: the running copy is asked to show itself, and this one leaves.
-int askRunningCopy(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+int handOver() {
     const bool asked = ActivationService::activateRunning(QDBusConnection::sessionBus());
     std::cout << (asked ? ActivationService::askedLine : ActivationService::alreadyRunningLine) << std::endl;
     return 0;
+}
+
+int askRunningCopy(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return handOver();
 }
 
 // The icon of every window, drawn as the installed app icon is, so that title bars and task lists match
@@ -176,8 +180,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(HALVRICK_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::appId));
     QApplication::setWindowIcon(windowIcon());
-    // Taken as early as possible, so that a start right behind this one finds it.
+    // Taken before a ledger is read: where the lock file cannot be made (a data folder full or read-only),
+    // the name alone keeps a second copy away, and a copy running without the lock file is handed over to.
     ActivationService activation(QDBusConnection::sessionBus());
+    if (activation.claimName() == ActivationService::Claim::heldByAnother) {
+        return handOver();
+    }
     // The tray app has no main window: closing History must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -187,7 +195,9 @@ int main(int argc, char** argv) {
     Application shell(notifier);
     AppModel& model = shell.model;
     QPointer<AppModel> weakModel(&model);
-    shell.settingsWindow.onResetStats = [weakModel] { return weakModel && weakModel->resetStats(); };
+    shell.settingsWindow.onResetStats = [weakModel] {
+        return weakModel ? weakModel->resetStats() : StatsReset::refused;
+    };
     shell.settingsWindow.openHistory = [&history = shell.history] { history.show(); };
 
     ArtworkLabWindowController artworkLab;

@@ -1,7 +1,6 @@
 #include "app/ActivationService.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 
 namespace halvrick {
 
@@ -9,6 +8,10 @@ namespace {
 
 // RequestName's flag: fail rather than wait in the queue for a name another copy owns.
 constexpr uint doNotQueue = 4;
+// RequestName's answers.
+constexpr uint primaryOwner = 1;
+constexpr uint exists = 3;
+constexpr uint alreadyOwner = 4;
 
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
@@ -21,16 +24,29 @@ ActivationService::ActivationService(QDBusConnection connection) : connection_(s
         return;
     }
     exported_ = connection_.registerObject(text(objectPath), this, QDBusConnection::ExportScriptableSlots);
+}
+
+ActivationService::Claim ActivationService::claimName(int timeoutMs) {
     if (!exported_) {
-        return;
+        return Claim::unknown;
     }
-    // The answer is not needed: the lock already keeps a second copy away, and a start never waits on
-    // the bus.
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << text(serviceName) << doNotQueue;
-    connection_.asyncCall(request);
+    const QDBusMessage reply = connection_.call(request, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+        return Claim::unknown;
+    }
+    switch (reply.arguments().front().toUInt()) {
+    case primaryOwner:
+    case alreadyOwner:
+        return Claim::taken;
+    case exists:
+        return Claim::heldByAnother;
+    default:
+        return Claim::unknown;
+    }
 }
 
 ActivationService::~ActivationService() {

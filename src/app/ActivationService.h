@@ -7,9 +7,9 @@
 
 namespace halvrick {
 
-// The running instance's door on the session bus. A later start finds the single-instance lock held
-// and asks the running copy, through Activate, to show itself (the popover, or the window where there
-// is no tray) instead of leaving without a word. Main thread only.
+// The running instance's door on the session bus. A later start finds the single-instance lock held, or the
+// bus name owned, and asks the running copy, through Activate, to show itself (the popover, or the window
+// where there is no tray) instead of leaving without a word. Main thread only.
 class ActivationService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.halvrick.Halvrick")
@@ -24,12 +24,27 @@ public:
     static constexpr const char* askedLine = "Halvrick is already running: it was asked to show itself.";
     static constexpr const char* alreadyRunningLine = "Halvrick is already running.";
 
-    // Exports Activate on `connection` and asks for the name without waiting for the answer; a
-    // connection that is not connected exports nothing.
+    // What asking for the name found.
+    enum class Claim {
+        // This process owns the name: no other copy runs on this bus.
+        taken,
+        // Another process owns it: a copy runs already.
+        heldByAnother,
+        // No bus, or it did not answer in time: nothing is known of another copy.
+        unknown,
+    };
+
+    // Exports Activate on `connection`; a connection that is not connected exports nothing.
     explicit ActivationService(QDBusConnection connection);
     ~ActivationService() override;
     ActivationService(const ActivationService&) = delete;
     ActivationService& operator=(const ActivationService&) = delete;
+
+    // Asks for the name without queueing and waits for the answer, at most `timeoutMs`. Only one process
+    // can own it, so it is a lock of its own: where the lock file cannot be made, it alone keeps a second
+    // copy away, and it finds a copy that runs without the lock file. Activate is exported first, so that
+    // a start right behind this one can ask at once.
+    Claim claimName(int timeoutMs = 5000);
 
     // Runs on every activation. An activation that came before this was set (the name is taken early,
     // while the interface is still being built) is handed over at once.

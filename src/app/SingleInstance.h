@@ -8,15 +8,16 @@ namespace halvrick {
 
 // One interactive instance per user: two would each rewrite stats.json and vitals.json from their own
 // memory. The lock is a file the running instance holds, beside the ledgers it protects (a runtime folder
-// can differ between two logins of one home); the lock of a process that died is taken over.
+// can differ between two logins of one home); the lock of a process that died is taken over. The session
+// bus's name is the second lock (ActivationService::claimName).
 class SingleInstance {
 public:
     enum class Outcome {
         acquired,
         // Another live process holds the lock: this launch should leave quietly.
         heldByAnother,
-        // The lock cannot be taken at all (no runtime folder, no permission); better to run than to
-        // refuse to start.
+        // The lock cannot be made (the folder is missing, read-only or full): the bus's name alone keeps a
+        // second copy away, and where there is no bus either, better to run than to refuse to start.
         unavailable,
     };
 

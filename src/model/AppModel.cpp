@@ -276,7 +276,7 @@ void AppModel::setSimulatingSamplerFailure(bool simulating) {
     updateSamplingHealth();
 }
 
-bool AppModel::resetStats() {
+StatsReset AppModel::resetStats() {
     std::optional<LedgerFile::ResetNote> note;
     QStringList files;
     for (const std::optional<QString>& file : {stats_->fileURL(), vitals_->store().fileURL()}) {
@@ -290,12 +290,21 @@ bool AppModel::resetStats() {
         vitals_->store().finishWrites();
         note = LedgerFile::noteReset(files);
         if (!note) {
-            return false;
+            return StatsReset::refused;
         }
     }
     stats_->reset(note);
     vitals_->store().reset(note);
-    return true;
+    if (!note) {
+        return StatsReset::done;
+    }
+    // Its own writes are waited for too, so that Settings says at once what came of them: a store stays
+    // dirty while a step of its reset failed, which the note keeps for a later save or start.
+    stats_->finishWrites();
+    vitals_->store().finishWrites();
+    const bool unfinished = (stats_->fileURL() && stats_->isDirty()) ||
+                            (vitals_->store().fileURL() && vitals_->store().isDirty());
+    return unfinished ? StatsReset::unfinished : StatsReset::done;
 }
 
 void AppModel::statsChanged(Date now) {

@@ -18,6 +18,7 @@
 #include "model/ReminderModel.h"
 #include "model/RestModel.h"
 #include "model/SettingsStore.h"
+#include "model/StatsReset.h"
 #include "model/StatsStore.h"
 #include "model/VitalsModel.h"
 
@@ -61,9 +62,9 @@ public:
     void updateSamplingHealth();
     // Empties both ledgers and writes them at once, removing every copy of their history kept in the data
     // folder (LedgerStore::reset). The reset is noted on disk first, so that it finishes whole at the next
-    // start if the process ends before. False when the note could not be written: nothing changed, in
-    // memory or on disk.
-    bool resetStats();
+    // start if the process ends before. Refused when the note could not be written: nothing changed, in
+    // memory or on disk. Blocks until the writes have ended, so that what it came to is known at once.
+    StatsReset resetStats();
 
     // The main tick: one CPU-load sample, in percent, taken at `at`.
     void ingestLoad(double load, Date at);

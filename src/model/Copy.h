@@ -155,6 +155,10 @@ inline constexpr std::string_view settingsResetConfirm = "Reset all stats?";
 // Under "Reset all stats…" when the data folder refused the reset.
 inline constexpr std::string_view settingsResetFailed =
     "The stats could not be reset: the data folder refused the change. Nothing was deleted.";
+// Under "Reset all stats…" when the data folder took the reset's note but refused a later step.
+inline constexpr std::string_view settingsResetUnfinished =
+    "The stats were reset, but the data folder refused to delete the old history. Halvrick deletes it once "
+    "the folder lets it; the old days do not come back.";
 inline constexpr std::string_view vitalsFoldersReveal = "Show in file manager";
 // Beside the open-at-login switch, disabled when the user's configuration folder cannot be reached.
 inline constexpr std::string_view loginItemUnavailable =

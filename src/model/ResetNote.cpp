@@ -57,7 +57,7 @@ struct Reading {
 };
 
 Reading read(const QString& note) {
-    const SafeFile::ReadResult file = SafeFile::read(note, noteReadLimit);
+    const SafeFile::ReadResult file = SafeFile::read(note, noteReadLimit, SafeFile::Name::itself);
     Reading reading{file.status, {}, {}};
     if (file.status != SafeFile::ReadResult::Status::read) {
         return reading;
@@ -70,7 +70,7 @@ Reading read(const QString& note) {
     reading.listed =
         lines.isEmpty() ? QStringList{QFileInfo(note).fileName().chopped(noteSuffix.size())} : lines;
     struct stat info {};
-    if (::stat(QFile::encodeName(note).constData(), &info) != 0) {
+    if (::lstat(QFile::encodeName(note).constData(), &info) != 0) {
         reading.status = SafeFile::ReadResult::Status::unreadable;
         return reading;
     }
@@ -101,9 +101,15 @@ std::optional<QString> rewrite(const QString& note, const QStringList& ledgers) 
         syncFolder(folderOf(note));
         return std::nullopt;
     }
+    // The note is the app's own file: the write replaces a link or a FIFO by its name, never reaching what
+    // a link points to, and an empty folder goes first. A folder that holds anything stays, and the write
+    // fails on it.
+    if (::rmdir(QFile::encodeName(note).constData()) == 0) {
+        syncFolder(folderOf(note));
+    }
     QStringList lines{heading};
     lines.append(ledgers);
-    if (!SafeFile::write(note, (lines.join(u'\n') + u'\n').toUtf8())) {
+    if (!SafeFile::write(note, (lines.join(u'\n') + u'\n').toUtf8(), SafeFile::Name::itself)) {
         return errorText(errno);
     }
     return std::nullopt;

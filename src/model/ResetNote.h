@@ -16,6 +16,10 @@ namespace halvrick {
 // flushed, without it, and goes with the last one. What was written since the reset is read from the note
 // alone, never from file times, which a clock set back misleads.
 //
+// The note is the app's own file, in the ledgers' folder itself: it is never read or written through a
+// link. A link there names nothing, and writing the note replaces it, a FIFO or an empty folder, leaving
+// what a link points to untouched; a folder that holds anything refuses the note.
+//
 // Notes of older versions have no heading line and named each ledger of the reset until the reset was
 // whole (an empty one names the ledger its own name does). For them a ledger counts as written since when
 // its file was last changed after the note, the only record they keep; the first load that finds one

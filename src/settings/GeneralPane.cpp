@@ -4,6 +4,7 @@
 #include "model/Copy.h"
 #include "model/MenuBarDisplay.h"
 #include "model/SettingsStore.h"
+#include "model/StatsReset.h"
 #include "settings/SettingsBindings.h"
 #include "settings/SettingsForm.h"
 #include "ui/GlyphView.h"
@@ -128,8 +129,7 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
         row->addWidget(button);
         row->addStretch(1);
     }
-    resetFailed_ = SettingsForm::caption(
-        QString::fromUtf8(Copy::settingsResetFailed.data(), static_cast<qsizetype>(Copy::settingsResetFailed.size())));
+    resetFailed_ = SettingsForm::caption(QString());
     resetFailed_->hide();
     stats->addWidget(resetFailed_);
     QBoxLayout* privacy = SettingsForm::addRow(*stats, 4);
@@ -167,9 +167,21 @@ GeneralPane::GeneralPane(SettingsBindings& bindings, std::function<void()> openH
     sync();
 }
 
-void GeneralPane::showResetFailed(bool failed) {
-    resetFailed_->setVisible(failed);
-    reset_->setAccessibleDescription(failed ? resetFailed_->text() : QString());
+void GeneralPane::showReset(StatsReset outcome) {
+    QString line;
+    switch (outcome) {
+    case StatsReset::done:
+        break;
+    case StatsReset::refused:
+        line = text(Copy::settingsResetFailed);
+        break;
+    case StatsReset::unfinished:
+        line = text(Copy::settingsResetUnfinished);
+        break;
+    }
+    resetFailed_->setText(line);
+    resetFailed_->setVisible(!line.isEmpty());
+    reset_->setAccessibleDescription(line);
 }
 
 void GeneralPane::sync() {

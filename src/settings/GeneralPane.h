@@ -11,6 +11,7 @@ namespace halvrick {
 
 class SegmentedControl;
 class SettingsBindings;
+enum class StatsReset;
 enum class TextStyle;
 
 // The "General" tab: start at login, the tray icon, the voice, the cool-down sound, notifications,
@@ -46,8 +47,9 @@ public:
     QPushButton* resetButton() const { return reset_; }
     QLabel* resetFailedCaption() const { return resetFailed_; }
 
-    // Shows under the reset button, and in its description, whether the last reset failed.
-    void showResetFailed(bool failed);
+    // Says under the reset button, and in its description, what the last reset came to when the data folder
+    // refused it, whole or in part; nothing once one is done.
+    void showReset(StatsReset outcome);
 
 private:
     // Shows what is stored and what the system holds, without writing anything.

@@ -33,9 +33,10 @@ void addPage(QTabWidget& tabs, QWidget* pane, const QString& title) {
 
 } // namespace
 
-SettingsView::SettingsView(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                           AppIdentity identity, std::function<bool()> onResetStats,
-                           std::function<void()> openHistory, QWidget* parent)
+SettingsView::SettingsView(SettingsStore& settings, NotificationService& notifier,
+                           LoginItemService& loginItem, AppIdentity identity,
+                           std::function<StatsReset()> onResetStats, std::function<void()> openHistory,
+                           QWidget* parent)
     : QWidget(parent), bindings_(settings, notifier, loginItem, std::move(identity)),
       onResetStats_(std::move(onResetStats)) {
     auto* layout = new QVBoxLayout(this);
@@ -76,7 +77,7 @@ void SettingsView::confirmReset() {
     box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* clicked) {
         if (clicked == reset && onResetStats_) {
-            general_->showResetFailed(!onResetStats_());
+            general_->showReset(onResetStats_());
         }
     });
     confirmation_ = box;

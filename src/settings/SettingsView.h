@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/StatsReset.h"
 #include "sampling/AppIdentity.h"
 #include "settings/SettingsBindings.h"
 
@@ -26,8 +27,8 @@ public:
     static constexpr int height = 620;
 
     SettingsView(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                 AppIdentity identity, std::function<bool()> onResetStats, std::function<void()> openHistory,
-                 QWidget* parent = nullptr);
+                 AppIdentity identity, std::function<StatsReset()> onResetStats,
+                 std::function<void()> openHistory, QWidget* parent = nullptr);
 
     // The designed size; the window takes less where the screen is smaller, and the tabs scroll.
     QSize sizeHint() const override;
@@ -37,7 +38,7 @@ public:
     GeneralPane* generalPane() const { return general_; }
     FocusPane* focusPane() const { return focus_; }
 
-    // Asks before the stats go; only "Reset" calls onResetStats, and the General pane says when it failed.
+    // Asks before the stats go; only "Reset" calls onResetStats, and the General pane says what it came to.
     void confirmReset();
     // Opens the editor on the reminder; saving stores it in place or at the end of the list.
     void editReminder(const Reminder& reminder);
@@ -51,7 +52,7 @@ protected:
 
 private:
     SettingsBindings bindings_;
-    std::function<bool()> onResetStats_;
+    std::function<StatsReset()> onResetStats_;
     QTabWidget* tabs_;
     GeneralPane* general_;
     FocusPane* focus_;

@@ -9,7 +9,7 @@ namespace halvrick {
 
 SettingsWindowController::SettingsWindowController(SettingsStore& settings, NotificationService& notifier,
                                                    LoginItemService& loginItem,
-                                                   std::function<bool()> onResetStats,
+                                                   std::function<StatsReset()> onResetStats,
                                                    std::function<void()> openHistory, AppIdentity identity)
     : onResetStats(std::move(onResetStats)), openHistory(std::move(openHistory)), settings_(settings),
       notifier_(notifier), loginItem_(loginItem), identity_(std::move(identity)) {}
@@ -25,7 +25,7 @@ void SettingsWindowController::show() {
         // The callbacks are read when used, so that they may be given after the controller is made.
         view_ = new SettingsView(
             settings_, notifier_, loginItem_, identity_,
-            [this] { return onResetStats && onResetStats(); },
+            [this] { return onResetStats ? onResetStats() : StatsReset::refused; },
             [this] {
                 if (openHistory) {
                     openHistory();

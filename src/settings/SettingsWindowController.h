@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/StatsReset.h"
 #include "sampling/AppIdentity.h"
 
 #include <QWidget>
@@ -16,12 +17,12 @@ class SettingsView;
 // The "Halvrick Settings" window: one window, made on first show and reused; closing only hides it.
 class SettingsWindowController {
 public:
-    SettingsWindowController(SettingsStore& settings, NotificationService& notifier, LoginItemService& loginItem,
-                             std::function<bool()> onResetStats, std::function<void()> openHistory,
-                             AppIdentity identity = AppIdentity());
+    SettingsWindowController(SettingsStore& settings, NotificationService& notifier,
+                             LoginItemService& loginItem, std::function<StatsReset()> onResetStats,
+                             std::function<void()> openHistory, AppIdentity identity = AppIdentity());
 
-    // The confirmed "Reset" of the window; false when the stats could not be reset.
-    std::function<bool()> onResetStats;
+    // The confirmed "Reset" of the window, and what it came to.
+    std::function<StatsReset()> onResetStats;
     // The window's history button.
     std::function<void()> openHistory;
 

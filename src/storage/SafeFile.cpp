@@ -109,16 +109,18 @@ std::optional<std::string_view> temporaryTarget(std::string_view name) {
     return name.substr(0, name.size() - temporaryMark.size() - temporaryDigits);
 }
 
-ReadResult read(const QString& path, std::int64_t limit) {
-    const QByteArray name = QFile::encodeName(path);
+ReadResult read(const QString& path, std::int64_t limit, Name name) {
+    const QByteArray encoded = QFile::encodeName(path);
     ReadResult result;
     // Non-blocking, so that a FIFO cannot hold the open; a terminal cannot become ours either.
-    const int fd = openRetrying(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openRetrying(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                         (name == Name::itself ? O_NOFOLLOW : 0));
     if (fd < 0) {
         struct stat info {};
         // A dangling symlink still occupies the name.
-        result.status = errno == ENOENT && ::lstat(name.constData(), &info) != 0 ? ReadResult::Status::missing
-                                                                                 : ReadResult::Status::unreadable;
+        result.status = errno == ENOENT && ::lstat(encoded.constData(), &info) != 0
+                            ? ReadResult::Status::missing
+                            : ReadResult::Status::unreadable;
         return result;
     }
     result.status = ReadResult::Status::unreadable;
@@ -154,8 +156,10 @@ ReadResult read(const QString& path, std::int64_t limit) {
     return result;
 }
 
-bool write(const QString& path, const QByteArray& bytes) {
-    const std::string target = targetOf(QFile::encodeName(path).toStdString());
+bool write(const QString& path, const QByteArray& bytes, Name name) {
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    // The rename replaces the name itself, a link too.
+    const std::string target = name == Name::itself ? encoded : targetOf(encoded);
     const std::string folder = folderOf(target);
 
     std::string temporary;
@@ -172,7 +176,7 @@ bool write(const QString& path, const QByteArray& bytes) {
     }
     struct stat existing {};
     bool ok = true;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
     }
     ok = ok && writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -19,6 +19,15 @@ namespace SafeFile {
 // Far beyond any ledger or settings file; larger is not ours to load whole.
 inline constexpr std::int64_t defaultReadLimit = 64 * 1024 * 1024;
 
+// How a read or a write treats a symlink by the file's name.
+enum class Name {
+    // The way to a regular file elsewhere: the user may keep a ledger there and link it here.
+    followed,
+    // Nothing of the app's: the app's own files are never read or written through a link. A read finds
+    // it unreadable; a write replaces the link itself and leaves what it points to untouched.
+    itself,
+};
+
 struct ReadResult {
     enum class Status {
         read,
@@ -32,12 +41,12 @@ struct ReadResult {
 };
 
 // Never waits: the file is opened without blocking and checked before a byte is read.
-ReadResult read(const QString& path, std::int64_t limit = defaultReadLimit);
+ReadResult read(const QString& path, std::int64_t limit = defaultReadLimit, Name name = Name::followed);
 
-// Replaces `path` whole with `bytes`, writing through a symlink to its target. False on any failure, and
-// the file on disk is then as it was. The folder must exist. A new file gets the usual permissions; a
-// replaced one keeps its own.
-bool write(const QString& path, const QByteArray& bytes);
+// Replaces `path` whole with `bytes`; a symlink to a regular file is written through to its target unless
+// `name` is Name::itself. False on any failure, and the file on disk is then as it was. The folder must
+// exist. A new file gets the usual permissions; a replaced one keeps its own.
+bool write(const QString& path, const QByteArray& bytes, Name name = Name::followed);
 
 // The name of the file whose write would leave `name` as its temporary file; nothing for any other name.
 std::optional<std::string_view> temporaryTarget(std::string_view name);

@@ -4,10 +4,10 @@
 # The data folder holds both ledgers with days booked before today and every kind of copy the ledgers keep
 # beside them. Settings opens from the "Settings…" button of the program's window (no tray here), asked to
 # show itself on the bus. "Monochrome tray icon" switched by its Toggle action is stored in defaults.json,
-# switched on and back off. A reset the data folder refuses (a folder holds the name of the reset's note)
-# deletes nothing and says so under "Reset all stats…". Pressed again, once the folder is gone, and its
-# question answered with "Reset", it leaves in the data folder only the two ledgers, holding no day and no
-# moment before the day of the reset, and the running program's lock; the save as the program ends on
+# switched on and back off. A reset the data folder refuses (a folder holding a file has the name of the
+# reset's note) deletes nothing and says so under "Reset all stats…". Pressed again, once the folder is gone,
+# and its question answered with "Reset", it leaves in the data folder only the two ledgers, holding no day
+# and no moment before the day of the reset, and the running program's lock; the save as the program ends on
 # SIGTERM keeps it so.
 # Usage: settings-at-spi.sh <path of the halvrick executable>
 set -u
@@ -180,12 +180,14 @@ fixture_kept || fail "the history laid was gone before the reset"
 question="Sweat time, breaks, and memory and storage history for the last 13 months will be deleted."
 refused="The stats could not be reset: the data folder refused the change. Nothing was deleted."
 says_refused() { at_spi tree | grep -qF "$refused"; }
-mkdir "$data/stats.json.reset-unfinished" || fail "could not lay a folder by the name of the reset's note"
+# An empty folder there would go to make way for the note.
+mkdir -p "$data/stats.json.reset-unfinished/kept" || fail "could not lay a folder by the name of the reset's note"
 at_spi press "Reset all stats…" || fail "could not press \"Reset all stats…\""
 at_spi press Reset "$question" || fail "could not answer the question with \"Reset\""
 wait_for 10 says_refused || fail "a refused reset said nothing; the program shows: $(at_spi tree)"
 fixture_kept || fail "a refused reset took history away"
-rmdir "$data/stats.json.reset-unfinished" || fail "could not remove the folder by the note's name"
+[ -d "$data/stats.json.reset-unfinished/kept" ] || fail "a refused reset took what the folder by the note's name held"
+rm -r "$data/stats.json.reset-unfinished" || fail "could not remove the folder by the note's name"
 
 at_spi press "Reset all stats…" || fail "could not press \"Reset all stats…\" again"
 at_spi press Reset "$question" || fail "could not answer the question with \"Reset\" again"

@@ -285,7 +285,7 @@ TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
     ASSERT_FALSE(model->stats().ledger().days.empty());
     ASSERT_TRUE(model->vitals().store().isDirty());
 
-    model->resetStats();
+    EXPECT_EQ(model->resetStats(), StatsReset::done);
     EXPECT_TRUE(model->stats().ledger().days.empty());
     EXPECT_TRUE(model->vitals().store().ledger().days.empty());
     EXPECT_FALSE(model->stats().isDirty());
@@ -340,7 +340,7 @@ TEST_F(AppModelVitalsTest, AResetTheDataFolderRefusesChangesNothing) {
 
         c.refuse(folder);
         testing_support::CapturedWarnings log;
-        EXPECT_FALSE(model->resetStats()) << c.name;
+        EXPECT_EQ(model->resetStats(), StatsReset::refused) << c.name;
         EXPECT_EQ(model->stats().ledger().days.size(), statsDays) << c.name;
         EXPECT_EQ(model->vitals().store().ledger().days.size(), vitalsDays) << c.name;
         ASSERT_EQ(log.lines.size(), 1U) << c.name;
@@ -352,6 +352,69 @@ TEST_F(AppModelVitalsTest, AResetTheDataFolderRefusesChangesNothing) {
         EXPECT_EQ(model->stats().ledger().days.size(), statsDays) << c.name;
         EXPECT_EQ(model->vitals().store().ledger().days.size(), vitalsDays) << c.name;
     }
+}
+
+// A reset the data folder refuses after its note (both ledgers are linked into a folder that takes no
+// writes, so neither can be written emptied) says so: the ledgers are empty in memory, their copies beside
+// them are gone, and the old days stay on disk under the note. The next start shows the ledgers empty, and
+// once the folder takes writes its saves finish the reset.
+TEST_F(AppModelVitalsTest, AResetRefusedAfterItsNoteSaysSoAndTheNextStartFinishesIt) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/data";
+    const QString elsewhere = tmp.path() + "/elsewhere";
+    world.dataFolder = folder;
+    make();
+    model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
+    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+    world.advance(5);
+    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+    model->stats().save();
+    model->vitals().store().save();
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QStringList ledgers{"stats.json", "vitals.json"};
+    for (const QString& ledger : ledgers) {
+        ASSERT_TRUE(QDir().rename(folder + "/" + ledger, elsewhere + "/" + ledger));
+        ASSERT_TRUE(QFile::link(elsewhere + "/" + ledger, folder + "/" + ledger));
+    }
+    testing_support::writeBytes(folder + "/stats.json.pruned-2026-01-10", "kept");
+    testing_support::writeBytes(folder + "/vitals.json.unreadable-2026-02-01", "kept");
+    const auto days = [&](const QString& ledger) {
+        return json::parse(testing_support::readBytes(elsewhere + "/" + ledger).toStdString())["days"].size();
+    };
+    ASSERT_GT(days("stats.json"), 0U);
+    ASSERT_GT(days("vitals.json"), 0U);
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    };
+    // Open to the other user the refusing child may run as.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+
+    const int status = testing_support::inChildWithFolderReadOnly(elsewhere, [&] {
+        const StatsReset outcome = model->resetStats();
+        if (outcome != StatsReset::unfinished) {
+            return 20 + static_cast<int>(outcome);
+        }
+        if (!model->stats().ledger().days.empty() || !model->vitals().store().ledger().days.empty()) {
+            return 23;
+        }
+        if (entries() != QStringList{"stats.json", "stats.json.reset-unfinished", "vitals.json"}) {
+            return 24;
+        }
+        return days("stats.json") > 0 && days("vitals.json") > 0 ? 0 : 25;
+    });
+    ASSERT_EQ(status, 0);
+
+    make();
+    EXPECT_TRUE(model->stats().ledger().days.empty());
+    EXPECT_TRUE(model->vitals().store().ledger().days.empty());
+    model->stats().save();
+    model->vitals().store().save();
+    EXPECT_FALSE(model->stats().isDirty());
+    EXPECT_FALSE(model->vitals().store().isDirty());
+    EXPECT_EQ(entries(), ledgers);
+    EXPECT_EQ(days("stats.json"), 0U);
+    EXPECT_EQ(days("vitals.json"), 0U);
 }
 
 // Reset leaves nothing of the history in the data folder: the kept originals of mended files, the copies
@@ -377,7 +440,7 @@ TEST_F(AppModelVitalsTest, ResetLeavesNoCopyOfTheHistoryInTheDataFolder) {
     ASSERT_TRUE(model->vitals().store().originalPath());
     model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
 
-    model->resetStats();
+    EXPECT_EQ(model->resetStats(), StatsReset::done);
     EXPECT_FALSE(model->stats().isDirty());
     EXPECT_FALSE(model->vitals().store().isDirty());
     EXPECT_FALSE(model->stats().originalPath());

@@ -3,7 +3,9 @@
 #include "StoreTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -159,6 +161,111 @@ TEST(ResetNoteTest, ANoteThatCannotBeRewrittenStillNamesTheLedger) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(note->path()).constData(), 0600), 0);
     EXPECT_TRUE(ResetNote::naming(stats).empty());
     EXPECT_TRUE(note->strike("stats.json"));
+}
+
+// Every file and link under `folder`, with what each holds or points to; links are not followed.
+QStringList contentsUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        const QString name = entry.filePath().mid(folder.size());
+        if (entry.isSymLink()) {
+            found.append(name + " -> " + entry.symLinkTarget());
+        } else if (entry.isFile()) {
+            found.append(name + ": " + QString::fromUtf8(readBytes(entry.filePath())));
+        } else {
+            found.append(name + "/");
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// The note is the app's own file. Whatever else holds its name (a link to a file of the person's, empty or
+// not, to a folder or to nothing, a FIFO, an empty folder) names no ledger and is replaced by the note, and
+// what a link points to is left as it was; a folder that holds anything refuses the note and keeps it all.
+TEST(ResetNoteTest, WhatElseHoldsTheNotesNameNamesNothingAndIsNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        // Puts something by the note's name; the person's own files go to `mine`.
+        std::function<void(const QString& note, const QString& mine)> place;
+        bool written;
+    };
+    const auto linkTo = [](const QString& target, const QString& note) {
+        ASSERT_TRUE(QFile::link(target, note));
+    };
+    const std::vector<Case> cases{
+        {"a link to an empty file of the person's",
+         [&](const QString& note, const QString& mine) {
+             writeBytes(mine + "/empty.txt", "");
+             linkTo(mine + "/empty.txt", note);
+         },
+         true},
+        {"a link to a file of the person's that lists the ledgers",
+         [&](const QString& note, const QString& mine) {
+             writeBytes(mine + "/list.txt", "stats.json\nvitals.json\n");
+             setAge(mine + "/list.txt", 50);
+             linkTo(mine + "/list.txt", note);
+         },
+         true},
+        {"a link to a file that reads as a note",
+         [&](const QString& note, const QString& mine) {
+             writeBytes(mine + "/note.txt", "halvrick reset 2\nvitals.json\n");
+             linkTo(mine + "/note.txt", note);
+         },
+         true},
+        {"a link to a folder of the person's",
+         [&](const QString& note, const QString& mine) {
+             writeBytes(mine + "/folder/kept.txt", "mine");
+             linkTo(mine + "/folder", note);
+         },
+         true},
+        {"a link to nothing", [&](const QString& note, const QString& mine) { linkTo(mine + "/gone", note); },
+         true},
+        {"a FIFO",
+         [](const QString& note, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
+         },
+         true},
+        {"an empty folder", [](const QString& note, const QString&) { ASSERT_TRUE(QDir().mkpath(note)); },
+         true},
+        {"a folder that holds a file",
+         [](const QString& note, const QString&) { writeBytes(note + "/kept.txt", "mine"); }, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + "/data";
+        const QString mine = tmp.path() + "/mine";
+        const QString stats = folder + "/stats.json";
+        const QString vitals = folder + "/vitals.json";
+        const QString note = stats + ".reset-unfinished";
+        ASSERT_TRUE(QDir().mkpath(mine));
+        writeBytes(stats, "{}");
+        writeBytes(vitals, "{}");
+        setAge(stats, 100);
+        setAge(vitals, 100);
+        c.place(note, mine);
+        const QStringList before = contentsUnder(mine);
+
+        EXPECT_EQ(namingEach(folder, {"stats.json", "vitals.json"}), QStringList()) << c.name;
+        const std::optional<ResetNote> written = ResetNote::write({stats, vitals});
+        EXPECT_EQ(written.has_value(), c.written) << c.name;
+        EXPECT_EQ(contentsUnder(mine), before) << c.name;
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(note).constData(), &info), 0) << c.name;
+        if (c.written) {
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+            EXPECT_EQ(readBytes(note), "halvrick reset 2\nstats.json\nvitals.json\n") << c.name;
+            EXPECT_EQ(namingEach(folder, {"stats.json", "vitals.json"}),
+                      (QStringList{"stats.json in stats.json.reset-unfinished",
+                                   "vitals.json in stats.json.reset-unfinished"}))
+                << c.name;
+        } else {
+            EXPECT_EQ(contentsUnder(note), QStringList{"/kept.txt: mine"}) << c.name;
+        }
+    }
 }
 
 // The two ledgers' writes may strike one note from two threads: no strike is lost, so no ledger struck is

@@ -83,11 +83,11 @@ protected:
     }
 
     int resets = 0;
-    bool resetWorks = true;
+    StatsReset resetOutcome = StatsReset::done;
     SettingsWindowController controller{settings, notifier, loginItem,
                                         [this] {
                                             ++resets;
-                                            return resetWorks;
+                                            return resetOutcome;
                                         },
                                         {}};
 };
@@ -167,24 +167,28 @@ TEST_F(SettingsWindowTest, OnlyResetInTheConfirmationResetsTheStats) {
     EXPECT_TRUE(view().generalPane()->resetFailedCaption()->isHidden());
 }
 
-// A reset the data folder refused is said under the button that asked for it, to the eye and to a screen
-// reader on the button; the next reset that works takes the sentence away.
-TEST_F(SettingsWindowTest, AResetThatFailedSaysSoUnderTheResetButton) {
+// A reset the data folder refused, whole or after its note, is said under the button that asked for it, to
+// the eye and to a screen reader on the button; the next reset says what it came to in its place, and one
+// that is done takes the sentence away.
+TEST_F(SettingsWindowTest, AResetTheFolderRefusedSaysSoUnderTheResetButton) {
     GeneralPane& general = *view().generalPane();
-    resetWorks = false;
-    confirmReset();
-    ASSERT_EQ(resets, 1);
-    const QString said =
-        QStringLiteral("The stats could not be reset: the data folder refused the change. Nothing was deleted.");
-    EXPECT_FALSE(general.resetFailedCaption()->isHidden());
-    EXPECT_EQ(general.resetFailedCaption()->text(), said);
-    EXPECT_EQ(general.resetButton()->accessibleDescription(), said);
-
-    resetWorks = true;
-    confirmReset();
-    ASSERT_EQ(resets, 2);
-    EXPECT_TRUE(general.resetFailedCaption()->isHidden());
-    EXPECT_TRUE(general.resetButton()->accessibleDescription().isEmpty());
+    const QString refused = QStringLiteral(
+        "The stats could not be reset: the data folder refused the change. Nothing was deleted.");
+    const QString unfinished = QStringLiteral(
+        "The stats were reset, but the data folder refused to delete the old history. Halvrick "
+        "deletes it once the folder lets it; the old days do not come back.");
+    const std::vector<std::pair<StatsReset, QString>> outcomes{
+        {StatsReset::refused, refused}, {StatsReset::unfinished, unfinished}, {StatsReset::refused, refused},
+        {StatsReset::done, QString()},  {StatsReset::unfinished, unfinished}, {StatsReset::done, QString()}};
+    for (const auto& [outcome, said] : outcomes) {
+        resetOutcome = outcome;
+        const int before = resets;
+        confirmReset();
+        ASSERT_EQ(resets, before + 1);
+        EXPECT_EQ(general.resetFailedCaption()->isHidden(), said.isEmpty()) << said.toStdString();
+        EXPECT_EQ(general.resetFailedCaption()->text(), said);
+        EXPECT_EQ(general.resetButton()->accessibleDescription(), said);
+    }
 }
 
 TEST_F(SettingsWindowTest, ANewReminderOpensEmptyAndCancellingStoresNothing) {

@@ -47,6 +47,32 @@ TEST(SafeFileTest, WritesThroughLinksToRegularFilesOnly) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
 }
 
+// The app's own file is never reached through a link: a read finds a link by its name unreadable, and a
+// write replaces the link itself with a regular file, leaving what it pointed to as it was.
+TEST(SafeFileTest, TheNameItselfIsReadAndWrittenNeverThroughALink) {
+    QTemporaryDir tmp;
+    const QString theirs = tmp.path() + "/theirs.txt";
+    const QString own = tmp.path() + "/own.note";
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("theirs"), 6);
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(theirs, own));
+
+    EXPECT_EQ(SafeFile::read(own).bytes, "theirs") << "followed by default";
+    EXPECT_EQ(SafeFile::read(own, SafeFile::defaultReadLimit, SafeFile::Name::itself).status,
+              SafeFile::ReadResult::Status::unreadable);
+    ASSERT_TRUE(SafeFile::write(own, "own", SafeFile::Name::itself));
+    EXPECT_FALSE(QFileInfo(own).isSymLink());
+    EXPECT_EQ(contents(own), "own");
+    EXPECT_FALSE(QFileInfo(own).permissions() & QFile::ExeOwner) << "the target's permissions were copied";
+    EXPECT_EQ(contents(theirs), "theirs");
+    const SafeFile::ReadResult read = SafeFile::read(own, SafeFile::defaultReadLimit, SafeFile::Name::itself);
+    EXPECT_EQ(read.status, SafeFile::ReadResult::Status::read);
+    EXPECT_EQ(read.bytes, "own");
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
