@@ -9,6 +9,7 @@
 #include "model/Copy.h"
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
+#include "ui/HeldRoom.h"
 #include "ui/RoundedPanel.h"
 #include "ui/Theme.h"
 
@@ -73,6 +74,8 @@ PopoverCardSlot::PopoverCardSlot(AppModel& model, const PopoverActions& actions,
     connect(wrappedOpen_, &QPushButton::clicked, this, [this] { PopoverActions::call(actions_.openWrapped); });
     wrappedRow->addWidget(wrappedOpen_);
     stack->addWidget(wrappedPanel_);
+    room_ = new HeldRoom(this);
+    stack->addWidget(room_);
 
     applyLooks();
     hide();
@@ -160,7 +163,19 @@ void PopoverCardSlot::say(PopoverCard card) {
 
 void PopoverCardSlot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    say(card_);
+    if (!keepsRoom()) {
+        say(card_);
+    }
+}
+
+void PopoverCardSlot::keepRoom() {
+    if (QWidget* view = cardView(card_)) {
+        room_->keep(*view);
+    }
+}
+
+bool PopoverCardSlot::keepsRoom() const {
+    return room_->kept();
 }
 
 void PopoverCardSlot::refresh(PopoverCard card) {
@@ -168,7 +183,9 @@ void PopoverCardSlot::refresh(PopoverCard card) {
         // The reminder card follows its model itself.
         fill(card);
     }
-    if (card == card_) {
+    const bool wasBlank = keepsRoom();
+    room_->release();
+    if (card == card_ && !wasBlank) {
         // The same kind of card with a new message (a reminder that came due again) is said as well.
         if (isVisible()) {
             say(card_);

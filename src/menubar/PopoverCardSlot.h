@@ -15,22 +15,29 @@ namespace halvrick {
 
 class AppModel;
 class EveningCardView;
+class HeldRoom;
 class MessageKeys;
 class SpokenMessages;
 class ReminderBubbleView;
 class RoundedPanel;
 
 // The popover's one card at a time. Every card is made once and shown or hidden; with no card the
-// slot is hidden and takes no room. The slot is the one speaker of its cards: a card's message is said
-// once, as it first shows in the open popover or waits there under the pointer; a message a bubble or
-// the status item already said is not said again.
+// slot is hidden and takes no room. A card that goes while the popover holds still leaves a blank of its
+// height until the hold ends, so that nothing below it moves. The slot is the one speaker of its cards: a
+// card's message is said once, as it first shows in the open popover or waits there under the pointer; a
+// message a bubble or the status item already said is not said again.
 class PopoverCardSlot : public QWidget {
 public:
     PopoverCardSlot(AppModel& model, const PopoverActions& actions, QWidget* parent = nullptr);
     ~PopoverCardSlot() override;
 
-    // Shows `card`, filled from the model.
+    // Shows `card`, filled from the model; a room kept blank ends.
     void refresh(PopoverCard card);
+    // The card on show has nothing left to show while the popover holds still: it goes, from the screen,
+    // the keyboard and a screen reader alike, and a blank as high as it stood keeps its room until the
+    // next refresh(). Nothing of it is left to answer, and no message that went is said.
+    void keepRoom();
+    bool keepsRoom() const;
     // What `card` says, filled from the model, whether it shows or waits its turn.
     QString spokenText(PopoverCard card);
     // Says `card`'s message unless it was said, whether the card shows or waits its turn.
@@ -75,6 +82,7 @@ private:
     EveningCardView* evening_;
     RoundedPanel* wrappedPanel_;
     QPushButton* wrappedOpen_;
+    HeldRoom* room_;
 };
 
 } // namespace halvrick

@@ -35,9 +35,10 @@ struct HoldFacts {
 // Whether what would hide the keyboard's control waits for it. No key lands in a window that is not
 // active: a person who went to another program holds nothing up.
 bool keyboardHolds(const HoldFacts& facts);
-// Whether what comes of itself waits for the pointer on the popover, so that nothing moves under a click:
-// on the active window, or aiming at a window that its click will activate. A pointer left over a window
-// that is not active, while the person works in another program, holds nothing up.
+// Whether the popover holds still for the pointer on it, so that nothing moves under a click (what comes of
+// itself waits, what goes keeps its room): on the active window, or aiming at a window that its click will
+// activate. A pointer left over a window that is not active, while the person works in another program,
+// holds nothing up.
 bool pointerHolds(const HoldFacts& facts);
 
 // What the person's pointer and keys hold still in the popover, and the model as their own last click or
@@ -58,8 +59,8 @@ public:
     PopoverHold(QWidget& view, std::function<PopoverSnapshot()> snapshot, std::function<void()> changed);
     ~PopoverHold();
 
-    // Whether what comes of itself waits: for the pointer (pointerHolds), or for the control the keyboard
-    // reached (updateKeyHold).
+    // Whether the popover holds still, what comes of itself waiting and what goes keeping its room: for the
+    // pointer (pointerHolds), or for the control the keyboard reached (updateKeyHold).
     bool holdsLayout() const;
     // Each refresh says whether what the model wants shown would hide the control with the focus, and so
     // whether that waits (keyboardHolds).

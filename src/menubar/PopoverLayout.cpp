@@ -8,13 +8,21 @@ namespace halvrick {
 
 namespace {
 
-// A card or note whose fact turned false has nothing left to show: it leaves whatever it uncovers.
-bool leaves(bool was, bool is) {
-    return was && !is;
-}
-// Whether a new phase brings something in is for the layout to say.
-bool leaves(RestPhase, RestPhase) {
-    return false;
+// Whether the model still has what `card` shows.
+bool has(const PopoverSnapshot& s, PopoverCard card) {
+    switch (card) {
+    case PopoverCard::reminder:
+        return s.hasReminder;
+    case PopoverCard::headsUp:
+        return s.hasHeadsUp;
+    case PopoverCard::evening:
+        return s.hasEveningSummary;
+    case PopoverCard::wrapped:
+        return s.wrappedReady;
+    case PopoverCard::none:
+        break;
+    }
+    return true;
 }
 
 } // namespace
@@ -72,30 +80,17 @@ PopoverLayout popoverLayout(const PopoverSnapshot& snapshot) {
     return layout;
 }
 
-bool bringsIn(const PopoverLayout& from, const PopoverLayout& to) {
-    if (to.header != from.header) {
-        return from.header == PopoverHeader::normal;
-    }
-    const auto comes = [](bool was, bool is) { return is && !was; };
-    return (to.card != from.card && to.card != PopoverCard::none) ||
-           comes(from.showsHabitStrip, to.showsHabitStrip) ||
-           comes(from.showsVitalsLink, to.showsVitalsLink) ||
-           comes(from.showsSuppressionNote, to.showsSuppressionNote) ||
-           comes(from.showsSamplingNote, to.showsSamplingNote) ||
-           comes(from.showsDebugReadout, to.showsDebugReadout) ||
-           comes(from.showsForcedNote, to.showsForcedNote);
-}
-
 PopoverSnapshot heldSnapshot(const PopoverSnapshot& shown, const PopoverSnapshot& now,
                              const std::optional<PopoverSnapshot>& beforeInput) {
     const PopoverLayout onShow = popoverLayout(shown);
     PopoverSnapshot held = shown;
-    // Each fact of the model on its own: a heads-up that went leaves while the reminder that came waits.
+    // Each fact of the model on its own: a heads-up that came behind the reminder on show changes nothing
+    // and is taken, while the reminder that went holds its place.
     const auto follow = [&](auto PopoverSnapshot::*fact) {
         PopoverSnapshot changed = shown;
         changed.*fact = now.*fact;
         const bool ownInput = beforeInput && (*beforeInput).*fact != now.*fact;
-        if (ownInput || leaves(shown.*fact, now.*fact) || !bringsIn(onShow, popoverLayout(changed))) {
+        if (ownInput || popoverLayout(changed) == onShow) {
             held.*fact = now.*fact;
         }
     };
@@ -110,6 +105,28 @@ PopoverSnapshot heldSnapshot(const PopoverSnapshot& shown, const PopoverSnapshot
     follow(&PopoverSnapshot::showsDebug);
     follow(&PopoverSnapshot::isForced);
     return held;
+}
+
+PopoverVacancy vacantParts(const PopoverLayout& shown, const PopoverSnapshot& now,
+                           const PopoverLayout& shownBefore, const PopoverVacancy& before) {
+    const PopoverLayout wanted = popoverLayout(now);
+    // The pea and its line are never over; a break's card is once the model heads the popover otherwise.
+    const bool headerOver = shown.header != PopoverHeader::normal && wanted.header != shown.header;
+    const bool cardOver = shown.card != PopoverCard::none && !has(now, shown.card);
+    const auto vacant = [](bool shows, bool over, bool wasVacant, bool showedBefore) {
+        return shows && (over || (wasVacant && showedBefore));
+    };
+    return {
+        .header = vacant(shown.header != PopoverHeader::normal, headerOver, before.header,
+                         shownBefore.header == shown.header),
+        .card = vacant(shown.card != PopoverCard::none, cardOver, before.card, shownBefore.card == shown.card),
+        .suppressionNote = vacant(shown.showsSuppressionNote, !wanted.showsSuppressionNote, before.suppressionNote,
+                                  shownBefore.showsSuppressionNote),
+        .samplingNote = vacant(shown.showsSamplingNote, !wanted.showsSamplingNote, before.samplingNote,
+                               shownBefore.showsSamplingNote),
+        .forcedNote =
+            vacant(shown.showsForcedNote, !wanted.showsForcedNote, before.forcedNote, shownBefore.showsForcedNote),
+    };
 }
 
 std::string popoverTitle(RestPhase phase, const std::string& line) {

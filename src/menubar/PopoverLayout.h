@@ -57,17 +57,33 @@ inline constexpr int popoverRestFlowScrollMaxHeight = 250;
 bool isInRestFlow(const PopoverSnapshot& snapshot);
 PopoverLayout popoverLayout(const PopoverSnapshot& snapshot);
 
-// Whether going from `from` to `to` brings something in: a break's card into the header, a card into
-// the slot, or a strip, link or note that was not there. A break's card leaving the header brings nothing.
-bool bringsIn(const PopoverLayout& from, const PopoverLayout& to);
-
-// What the popover goes by while the pointer rests on it, given the model as `shown` last and as it is
-// `now`, fact by fact. What would bring something in waits, so that no control moves under a click.
-// What goes, goes at once, with what it uncovers: a card whose moment is over has nothing left to show,
-// and a break's cards follow the model themselves. What the person's own input changed, from
-// `beforeInput` (the model as their last click or key found it) to `now`, shows at once.
+// What the popover goes by while it holds still (for the pointer resting on it, or for the control the
+// keyboard reached), given the model as `shown` last and as it is `now`, fact by fact. A fact whose change
+// would change the layout keeps the value shown, whether it brings something in or takes something away, so
+// that no control moves under a click; what went keeps its room (vacantParts). What the person's own input
+// changed, from `beforeInput` (the model as their last click or key found it) to `now`, shows at once.
 PopoverSnapshot heldSnapshot(const PopoverSnapshot& shown, const PopoverSnapshot& now,
                              const std::optional<PopoverSnapshot>& beforeInput);
+
+// The parts of a held layout whose moment is over: a break's card, a card or a note that the layout shows
+// though the model no longer has it. Each keeps its room, blank, until the hold ends: kept, it would show
+// what is gone and answer for it (a heads-up run out, a break or reminder answered elsewhere). The habit
+// strip and the vitals link stay as they are: what they show and open is still there.
+struct PopoverVacancy {
+    bool header = false;
+    bool card = false;
+    bool suppressionNote = false;
+    bool samplingNote = false;
+    bool forcedNote = false;
+
+    friend bool operator==(const PopoverVacancy&, const PopoverVacancy&) = default;
+};
+
+// Which parts of `shown`, the layout held, are over in the model as it is `now`. A part that was blank
+// (`before`, in `shownBefore`) stays blank while the layout shows the same part: what comes back to it is
+// new, and waits like anything that comes.
+PopoverVacancy vacantParts(const PopoverLayout& shown, const PopoverSnapshot& now,
+                           const PopoverLayout& shownBefore, const PopoverVacancy& before);
 
 // The header's first line.
 std::string popoverTitle(RestPhase phase, const std::string& line);

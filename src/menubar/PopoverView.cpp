@@ -20,6 +20,7 @@
 #include "ui/CoalescedRefresh.h"
 #include "ui/DisclosureButton.h"
 #include "ui/FittingScrollView.h"
+#include "ui/HeldRoom.h"
 #include "ui/LinkButton.h"
 #include "ui/PlainText.h"
 #include "ui/ReturnKey.h"
@@ -148,6 +149,10 @@ QWidget* PopoverView::buildHeader() {
         card->hide();
         stack->addWidget(card);
     }
+    // One view heads the popover at a time: the blank that keeps the room of one that went stands for
+    // any of them.
+    headerRoom_ = new HeldRoom(area);
+    stack->addWidget(headerRoom_);
     return area;
 }
 
@@ -245,10 +250,14 @@ QWidget* PopoverView::buildContent() {
 
     suppression_ = note(content);
     stack->addWidget(suppression_);
+    suppressionRoom_ = new HeldRoom(content);
+    stack->addWidget(suppressionRoom_);
     samplingNote_ = note(content);
     samplingNote_->setText(QStringLiteral("The system sampler stopped answering. I'll keep trying and pick the "
                                           "face back up when it does."));
     stack->addWidget(samplingNote_);
+    samplingRoom_ = new HeldRoom(content);
+    stack->addWidget(samplingRoom_);
     debugReadout_ = note(content, TextStyle::caption2);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(Theme::pixelSize(TextStyle::caption2));
@@ -259,6 +268,8 @@ QWidget* PopoverView::buildContent() {
     Theme::setTextColour(*forcedNote_, Theme::colour(Theme::Colour::orange, forcedNote_->palette()));
     forcedNote_->hide();
     stack->addWidget(forcedNote_);
+    forcedRoom_ = new HeldRoom(content);
+    stack->addWidget(forcedRoom_);
     stack->addStretch(1);
     return content;
 }
@@ -280,8 +291,11 @@ void PopoverView::refresh() {
     const PopoverSnapshot now = snapshot();
     hold_->updateKeyHold(before.focus && hides(popoverLayout(now), *before.focus));
     const std::optional<PopoverSnapshot> beforeInput = hold_->takeBeforeInput();
-    shown_ = holdsLayoutStill() ? heldSnapshot(shown_, now, beforeInput) : now;
+    const PopoverLayout shownBefore = layout_;
+    const bool holds = holdsLayoutStill();
+    shown_ = holds ? heldSnapshot(shown_, now, beforeInput) : now;
     layout_ = popoverLayout(shown_);
+    vacancy_ = holds ? vacantParts(layout_, now, shownBefore, vacancy_) : PopoverVacancy{};
     announceWaiting(popoverLayout(now));
 
     const bool promptArrives = refreshHeader();
@@ -298,11 +312,15 @@ void PopoverView::refresh() {
     Theme::setTextIfChanged(*quitMessage_, PlainText::shown(blame.quitMessage().value_or("")));
     quitMessage_->setVisible(blame.quitMessage().has_value());
 
-    const PopoverCard cardBefore = cardSlot_->card();
-    cardSlot_->refresh(layout_.card);
-    if (cardSlot_->card() != cardBefore) {
-        // A card may build its buttons as it shows.
-        focus_.orderTabs();
+    if (vacancy_.card) {
+        cardSlot_->keepRoom();
+    } else {
+        const PopoverCard cardBefore = cardSlot_->card();
+        cardSlot_->refresh(layout_.card);
+        if (cardSlot_->card() != cardBefore) {
+            // A card may build its buttons as it shows.
+            focus_.orderTabs();
+        }
     }
     if (layout_.showsHabitStrip) {
         habitStrip_->refresh();
@@ -319,14 +337,24 @@ void PopoverView::refresh() {
     }
     vitalsRow_->setVisible(layout_.showsVitalsLink);
 
-    Theme::setTextIfChanged(*suppression_, PlainText::shown(model_.suppressionNote().value_or("")));
-    suppression_->setVisible(layout_.showsSuppressionNote);
-    samplingNote_->setVisible(layout_.showsSamplingNote);
+    const auto showNote = [](QLabel& note, HeldRoom& room, bool shows, bool vacant) {
+        if (vacant) {
+            room.keep(note);
+            return;
+        }
+        room.release();
+        note.setVisible(shows);
+    };
+    if (!vacancy_.suppressionNote) {
+        Theme::setTextIfChanged(*suppression_, PlainText::shown(model_.suppressionNote().value_or("")));
+    }
+    showNote(*suppression_, *suppressionRoom_, layout_.showsSuppressionNote, vacancy_.suppressionNote);
+    showNote(*samplingNote_, *samplingRoom_, layout_.showsSamplingNote, vacancy_.samplingNote);
     if (layout_.showsDebugReadout) {
         Theme::setTextIfChanged(*debugReadout_, PlainText::shown(model_.debugReadout()));
     }
     debugReadout_->setVisible(layout_.showsDebugReadout);
-    forcedNote_->setVisible(layout_.showsForcedNote);
+    showNote(*forcedNote_, *forcedRoom_, layout_.showsForcedNote, vacancy_.forcedNote);
     fitScroll();
     settleFocus(before, promptArrives);
 }
@@ -385,6 +413,11 @@ void PopoverView::fitScroll() {
 }
 
 bool PopoverView::refreshHeader() {
+    if (vacancy_.header) {
+        headerRoom_->keep(*headerView(layout_.header));
+        return false;
+    }
+    headerRoom_->release();
     const bool prompt = layout_.header == PopoverHeader::restPrompt;
     const bool promptArrives = prompt && restPrompt_->isHidden();
     normalHeader_->setVisible(layout_.header == PopoverHeader::normal);
@@ -409,14 +442,14 @@ bool PopoverView::refreshHeader() {
 }
 
 void PopoverView::announceWaiting(const PopoverLayout& wanted) {
-    // Each message is said once, shown or waiting; the cool-down's card says its own start, and the
-    // popover closes for a nap.
-    if (wanted.header == PopoverHeader::restPrompt && wanted.header != layout_.header && bringsIn(layout_, wanted)) {
+    // Each message is said once, shown or waiting (a blank that keeps the room of what went shows nothing);
+    // the cool-down's card says its own start, and the popover closes for a nap.
+    if (wanted.header == PopoverHeader::restPrompt && (wanted.header != layout_.header || vacancy_.header)) {
         restPrompt_->refresh();
         AccessibleAnnouncer announcer(*this);
         cardSlot_->spoken().say(cardSlot_->keys().restPrompt(), Accessibility::shownText(*restPrompt_), announcer);
     }
-    if (wanted.card != layout_.card && wanted.card != PopoverCard::none) {
+    if (wanted.card != PopoverCard::none && (wanted.card != layout_.card || vacancy_.card)) {
         cardSlot_->say(wanted.card);
     }
 }

@@ -27,6 +27,7 @@ class CoolDownView;
 class CursorPeaView;
 class FittingScrollView;
 class HabitStripView;
+class HeldRoom;
 class IgnoredAppsView;
 class NapView;
 class PopoverCardSlot;
@@ -89,12 +90,16 @@ public:
     // on the row it was aimed at); their figures still update, and the order catches up when the pointer
     // or the focus leaves.
     bool holdsRowsStill() const;
-    // While the pointer is over the popover's active window, or aims a click at it from another program, a
-    // card or note that comes of itself waits, so nothing moves under a click (heldSnapshot says what
-    // waits); it shows when the pointer leaves or the window is left, and a screen reader hears it as it
-    // comes. So does one that would hide the control a person reached with the keyboard, until the focus
-    // moves on or the window is left: a key meant for that control must not land on what came.
+    // While the pointer is over the popover's active window, or aims a click at it from another program, the
+    // popover holds still, so nothing moves under a click (heldSnapshot): a card or note that comes of
+    // itself waits, and a screen reader hears it as it comes; one that goes of itself leaves its room blank
+    // (vacancy). All settles at once when the pointer leaves, the window is left or the aim's time runs
+    // out. The popover holds still too while what comes would hide the control a person reached with the
+    // keyboard, until the focus moves on or the window is left: a key meant for that control must not land
+    // on what came.
     bool holdsLayoutStill() const;
+    // The parts that went while the popover held still, each a blank of its height until the hold ends.
+    const PopoverVacancy& vacancy() const { return vacancy_; }
     // What the model would have the popover show now, waiting or not.
     PopoverLayout wantedLayout() const;
 
@@ -135,10 +140,12 @@ private:
     PopoverLayout layout_;
     // What the shown layout was made from.
     PopoverSnapshot shown_;
+    PopoverVacancy vacancy_;
     QWidget* normalHeader_ = nullptr;
     CoolDownView* coolDown_ = nullptr;
     RestPromptView* restPrompt_ = nullptr;
     NapView* nap_ = nullptr;
+    HeldRoom* headerRoom_ = nullptr;
     CursorPeaView* pea_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* heat_ = nullptr;
@@ -159,6 +166,9 @@ private:
     QLabel* samplingNote_ = nullptr;
     QLabel* debugReadout_ = nullptr;
     QLabel* forcedNote_ = nullptr;
+    HeldRoom* suppressionRoom_ = nullptr;
+    HeldRoom* samplingRoom_ = nullptr;
+    HeldRoom* forcedRoom_ = nullptr;
     FittingScrollView* scroll_ = nullptr;
     PopoverFooter* footer_ = nullptr;
     // Owned by the view.

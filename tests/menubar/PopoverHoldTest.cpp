@@ -234,6 +234,58 @@ TEST_F(PopoverWindowHoldTest, APointerThatCameAndRestsWithoutAClickHoldsOnlyForI
     EXPECT_EQ(view->blameList().rowOrder().front(), fakes::app("Game"));
 }
 
+// A heads-up that ran out under the pointer resting on the gear shrank the window, and the click landed on
+// the desktop. Its room stays until the pointer leaves, the window is left or the aim's time runs out, and
+// then everything settles at once.
+TEST_F(PopoverWindowHoldTest, AHeadsUpRunningOutUnderTheGearLeavesTheClickOnIt) {
+    // The card shows, then the pane and then the window grow to hold it.
+    const auto settle = [this] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            panel.layout()->activate();
+        }
+    };
+    const auto headsUpOnShow = [this, settle] {
+        model->announce("Psst.", std::nullopt, std::nullopt);
+        settle();
+        gearPlace = gear().mapTo(&panel, gear().rect().center());
+    };
+    const auto runOut = [this, settle] {
+        world.advance(60);
+        settle();
+    };
+    const auto gearStands = [this] { return gear().mapTo(&panel, gear().rect().center()); };
+
+    // Resting on the active window: until the pointer leaves.
+    run(Step::activate);
+    headsUpOnShow();
+    const int height = panel.height();
+    run(Step::enter);
+    runOut();
+    ASSERT_FALSE(model->headsUpMessage().has_value());
+    EXPECT_EQ(gearStands(), gearPlace);
+    EXPECT_EQ(panel.height(), height);
+    run(Step::press);
+    run(Step::release);
+    EXPECT_EQ(settingsOpened, 1) << "the click landed on the gear";
+    QCursor::setPos(0, 599);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.height() < height; }, 5000))
+        << "the room went with the pointer";
+
+    // Aiming at the window from another program: until the aim's time runs out.
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    headsUpOnShow();
+    run(Step::enter);
+    ASSERT_TRUE(view->holdsLayoutStill());
+    runOut();
+    EXPECT_EQ(gearStands(), gearPlace);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !view->holdsLayoutStill(); }, 10 * PopoverHold::aimTime.count()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gearStands() != gearPlace; }, 5000)) << "everything settled";
+    EXPECT_EQ(view->vacancy(), PopoverVacancy{});
+}
+
 // A pointer resting on the window the person left holds nothing, and the cards and rows that show under it
 // make it no aim.
 TEST_F(PopoverWindowHoldTest, WhatShowsUnderARestingPointerMakesItNoAim) {

@@ -135,9 +135,9 @@ TEST(PopoverLayoutTest, PupilsFollowThePointerAcrossThePea) {
     }
 }
 
-// While the pointer rests on the popover: what comes of itself waits, what goes leaves, and what the
-// person's own input changed shows.
-TEST(PopoverLayoutTest, WhatWaitsUnderThePointer) {
+// While the pointer rests on the popover nothing moves: what comes of itself waits, what goes keeps its
+// room, blank where what it showed is over, and what the person's own input changed shows.
+TEST(PopoverLayoutTest, WhatWaitsAndWhatKeepsItsRoomUnderThePointer) {
     const PopoverSnapshot active = inPhase(RestPhase::active);
     PopoverSnapshot cooling = active;
     cooling.coolingDown = true;
@@ -145,9 +145,12 @@ TEST(PopoverLayoutTest, WhatWaitsUnderThePointer) {
     suppressed.hasSuppressionNote = true;
     PopoverSnapshot samplerDown = active;
     samplerDown.samplingFailed = true;
+    PopoverSnapshot forced = active;
+    forced.isForced = true;
     const PopoverSnapshot headsUp = withCards(active, false, true, false, false);
     const PopoverSnapshot reminder = withCards(active, true, false, false, false);
     const PopoverSnapshot reminderOverHeadsUp = withCards(active, true, true, false, false);
+    const PopoverSnapshot evening = withCards(active, false, false, true, false);
 
     struct Case {
         const char* name;
@@ -158,39 +161,101 @@ TEST(PopoverLayoutTest, WhatWaitsUnderThePointer) {
         PopoverCard card;
         bool habits;
         bool suppressionNote;
+        PopoverVacancy vacant;
     };
     for (const Case& c : {
              Case{"a break offered waits", headsUp,
                   withCards(inPhase(RestPhase::prompting), false, true, false, false), std::nullopt,
-                  PopoverHeader::normal, PopoverCard::headsUp, true, false},
+                  PopoverHeader::normal, PopoverCard::headsUp, true, false, {}},
              Case{"a card that comes waits", active, reminder, std::nullopt, PopoverHeader::normal,
-                  PopoverCard::none, true, false},
-             Case{"a card that goes leaves while the one that came waits", headsUp, reminder, std::nullopt,
-                  PopoverHeader::normal, PopoverCard::none, true, false},
-             Case{"what a card that went hid shows", reminderOverHeadsUp, headsUp, std::nullopt,
-                  PopoverHeader::normal, PopoverCard::headsUp, true, false},
-             Case{"a break's card leaves, the habits with it", cooling, active, std::nullopt,
-                  PopoverHeader::normal, PopoverCard::none, true, false},
+                  PopoverCard::none, true, false, {}},
+             Case{"a heads-up that runs out keeps its room", headsUp, active, std::nullopt, PopoverHeader::normal,
+                  PopoverCard::headsUp, true, false, {.card = true}},
+             Case{"a card that goes keeps its room, the one that came waits", headsUp, reminder, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::headsUp, true, false, {.card = true}},
+             Case{"a reminder answered elsewhere keeps its room, what it uncovers waits", reminderOverHeadsUp,
+                  headsUp, std::nullopt, PopoverHeader::normal, PopoverCard::reminder, true, false,
+                  {.card = true}},
+             Case{"a card outranked by one that comes stays as it is", evening,
+                  withCards(active, true, false, true, false), std::nullopt, PopoverHeader::normal,
+                  PopoverCard::evening, true, false, {}},
+             Case{"a break answered elsewhere keeps its room", inPhase(RestPhase::prompting),
+                  inPhase(RestPhase::snoozed), std::nullopt, PopoverHeader::restPrompt, PopoverCard::none, false,
+                  false, {.header = true}},
+             Case{"a break taken elsewhere keeps its room, the nap waits", inPhase(RestPhase::prompting),
+                  inPhase(RestPhase::resting), std::nullopt, PopoverHeader::restPrompt, PopoverCard::none, false,
+                  false, {.header = true}},
+             Case{"a cool-down that ends keeps its room, the habits wait", cooling, active, std::nullopt,
+                  PopoverHeader::coolDown, PopoverCard::none, false, false, {.header = true}},
              Case{"the habits back from a snooze wait", inPhase(RestPhase::snoozed), active, std::nullopt,
-                  PopoverHeader::normal, PopoverCard::none, false, false},
-             Case{"a snooze hides the habits at once", active, inPhase(RestPhase::snoozed), std::nullopt,
-                  PopoverHeader::normal, PopoverCard::none, false, false},
-             Case{"a note that comes waits, one that goes leaves", suppressed, samplerDown, std::nullopt,
-                  PopoverHeader::normal, PopoverCard::none, true, false},
+                  PopoverHeader::normal, PopoverCard::none, false, false, {}},
+             Case{"a snooze leaves the habits in place, still true", active, inPhase(RestPhase::snoozed),
+                  std::nullopt, PopoverHeader::normal, PopoverCard::none, true, false, {}},
+             Case{"a note that comes waits, one that goes keeps its room", suppressed, samplerDown, std::nullopt,
+                  PopoverHeader::normal, PopoverCard::none, true, true, {.suppressionNote = true}},
+             Case{"the sampler back and the debug menu's state cleared keep their notes' room", [&] {
+                      PopoverSnapshot s = samplerDown;
+                      s.isForced = true;
+                      return s;
+                  }(),
+                  active, std::nullopt, PopoverHeader::normal, PopoverCard::none, true, false,
+                  {.samplingNote = true, .forcedNote = true}},
              Case{"the person's own answer shows", inPhase(RestPhase::prompting), cooling,
-                  inPhase(RestPhase::prompting), PopoverHeader::coolDown, PopoverCard::none, false, false},
+                  inPhase(RestPhase::prompting), PopoverHeader::coolDown, PopoverCard::none, false, false, {}},
+             Case{"the person's own answer takes its card away", reminder, active, reminder, PopoverHeader::normal,
+                  PopoverCard::none, true, false, {}},
              Case{"the person's own poke shows its heads-up", active, headsUp, active, PopoverHeader::normal,
-                  PopoverCard::headsUp, true, false},
+                  PopoverCard::headsUp, true, false, {}},
              Case{"input that changed nothing lets nothing in", active, reminder, reminder,
-                  PopoverHeader::normal, PopoverCard::none, true, false},
+                  PopoverHeader::normal, PopoverCard::none, true, false, {}},
+             Case{"input that changed nothing lets nothing out", forced, active, active, PopoverHeader::normal,
+                  PopoverCard::none, true, false, {.forcedNote = true}},
          }) {
         SCOPED_TRACE(c.name);
+        const PopoverLayout onShow = popoverLayout(c.shown);
         const PopoverLayout layout = popoverLayout(heldSnapshot(c.shown, c.now, c.beforeInput));
         EXPECT_EQ(layout.header, c.header);
         EXPECT_EQ(layout.card, c.card);
         EXPECT_EQ(layout.showsHabitStrip, c.habits);
         EXPECT_EQ(layout.showsSuppressionNote, c.suppressionNote);
-        EXPECT_FALSE(layout.showsSamplingNote);
+        EXPECT_EQ(layout.scrollMaxHeight, c.header == PopoverHeader::normal ? popoverScrollMaxHeight
+                                                                            : popoverRestFlowScrollMaxHeight);
+        EXPECT_EQ(vacantParts(layout, c.now, onShow, {}), c.vacant);
+    }
+}
+
+// A part left blank stays blank while the layout holds it: what comes back to it is new and waits its turn.
+TEST(PopoverLayoutTest, ARoomKeptBlankStaysBlankForWhatComesBack) {
+    const PopoverSnapshot active = inPhase(RestPhase::active);
+    const PopoverSnapshot headsUp = withCards(active, false, true, false, false);
+    const PopoverSnapshot reminder = withCards(active, true, false, false, false);
+    PopoverSnapshot suppressed = active;
+    suppressed.hasSuppressionNote = true;
+    const PopoverSnapshot prompting = inPhase(RestPhase::prompting);
+
+    struct Case {
+        const char* name;
+        // The layout held now and at the last refresh, the model now, and what was blank then.
+        PopoverSnapshot shown;
+        PopoverSnapshot shownBefore;
+        PopoverSnapshot now;
+        PopoverVacancy before;
+        PopoverVacancy vacant;
+    };
+    for (const Case& c : {
+             Case{"a new heads-up into the room of one that ran out", headsUp, headsUp, headsUp, {.card = true},
+                  {.card = true}},
+             Case{"a new prompt into the room of one answered elsewhere", prompting, prompting, prompting,
+                  {.header = true}, {.header = true}},
+             Case{"a note back into its room", suppressed, suppressed, suppressed, {.suppressionNote = true},
+                  {.suppressionNote = true}},
+             Case{"still gone", headsUp, headsUp, active, {.card = true}, {.card = true}},
+             Case{"the person's own input put another card there", reminder, headsUp, reminder, {.card = true},
+                  {}},
+             Case{"a card on show that was never blank", headsUp, headsUp, headsUp, {}, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vacantParts(popoverLayout(c.shown), c.now, popoverLayout(c.shownBefore), c.before), c.vacant);
     }
 }
 

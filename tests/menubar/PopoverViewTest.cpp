@@ -360,9 +360,13 @@ protected:
         panel.setAttribute(Qt::WA_DontShowOnScreen);
     }
 
+    // A refresh may ask for another (the focus moved on from a part that went, a pane grew to hold a card):
+    // two turns of the event loop settle both.
     void settle() {
-        QCoreApplication::processEvents();
-        panel.layout()->activate();
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::processEvents();
+            panel.layout()->activate();
+        }
     }
 
     PopupPanel panel;
@@ -464,12 +468,15 @@ TEST_F(PopoverHoldTest, CardsWaitTheirTurnButThePersonsOwnShowAtOnce) {
     const std::string poke = *model->headsUpMessage();
     EXPECT_EQ(slot.card(), PopoverCard::headsUp);
     EXPECT_EQ(slot.headsUpLabel().text().toStdString(), poke);
+    const QPoint vitalsUnderTheCard = placeOf(shown->vitalsLink());
 
-    // What goes leaves at once.
+    // What goes keeps its room until the pointer leaves.
     outlastHeadsUp();
     settle();
     ASSERT_FALSE(model->headsUpMessage().has_value());
-    EXPECT_EQ(slot.card(), PopoverCard::none);
+    EXPECT_TRUE(slot.keepsRoom());
+    EXPECT_FALSE(slot.headsUpLabel().isVisibleTo(shown));
+    EXPECT_EQ(placeOf(shown->vitalsLink()), vitalsUnderTheCard);
 
     pointerLeaves();
     EXPECT_EQ(slot.card(), PopoverCard::reminder);
@@ -478,6 +485,122 @@ TEST_F(PopoverHoldTest, CardsWaitTheirTurnButThePersonsOwnShowAtOnce) {
     // The poke's answer was said as it showed; the reminder, said while it waited, is not said again.
     ASSERT_EQ(said.size(), 2U);
     EXPECT_EQ(said.back().toStdString(), poke);
+}
+
+// A heads-up that ran out under the pointer took the footer up from under it, and the click on the gear
+// landed on the desktop. What goes of itself keeps its room, blank, until the pointer leaves: nothing of it
+// is left to answer or to read, and a reader hears nothing of it going or of the room going. Each case acts
+// on the popover as the last one left it.
+TEST_F(PopoverHoldTest, WhatGoesUnderThePointerKeepsItsRoomUntilThePointerLeaves) {
+    struct Case {
+        const char* name;
+        // Before the pointer comes; under the pointer.
+        std::function<void()> comes;
+        std::function<void()> goes;
+        // What went, gone from the popover while its room stays.
+        std::function<const QWidget&()> part;
+        PopoverVacancy vacant;
+        // Whether its room going moves the footer: rows that go leave a pane that scrolls.
+        bool footerMoves = true;
+    };
+    const auto browserListed = [this] {
+        const std::vector<AppShare>& top = model->blame().topApps();
+        return std::any_of(top.begin(), top.end(),
+                           [](const AppShare& s) { return s.app == fakes::app("Browser"); });
+    };
+    const auto rowGoes = [this, browserListed] {
+        for (int i = 0; i < 20 && browserListed(); ++i) {
+            world.advance(2);
+            model->ingestProcesses(fakes::processSample(world.now, 2, {{fakes::app("Compiler"), 2}}));
+        }
+    };
+    const std::vector<Case> cases{
+        {"a heads-up runs out", [this] { model->announce("Psst.", std::nullopt, std::nullopt); },
+         [this] { outlastHeadsUp(); }, [this]() -> const QWidget& { return shown->cardSlot().headsUpCard(); },
+         {.card = true}},
+        {"a reminder answered from its notification, the focus on its button",
+         [this] {
+             bringReminder();
+             settle();
+             shown->cardSlot().reminder().doneButton().setFocus(Qt::TabFocusReason);
+         },
+         [this] { model->reminders().complete(); },
+         [this]() -> const QWidget& { return shown->cardSlot().reminderCard(); }, {.card = true}},
+        {"a break answered from its notification",
+         [this] { model->rest().handleRestEvents(model->rest().coach().promptNow(), false); },
+         [this] { model->rest().handleRestEvents(model->rest().coach().notNow(), false); },
+         [this]() -> const QWidget& { return shown->restPromptHeader(); }, {.header = true}},
+        {"a program ends", [] {}, rowGoes,
+         [this]() -> const QWidget& { return *shown->blameList().rows().at(fakes::app("Browser")); }, {}, false},
+    };
+    const std::deque<QString>& said = shown->cardSlot().spoken().log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The keyboard holds nothing of its own: where the last case left the focus, it would.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            focus->clearFocus();
+        }
+        c.comes();
+        settle();
+        const QWidget& part = c.part();
+        ASSERT_TRUE(part.isVisibleTo(shown));
+        const QPoint more = placeOf(shown->footer().moreButton());
+        const QRect place = part.geometry();
+        const std::size_t heard = said.size();
+        pointerTo(more);
+
+        c.goes();
+        settle();
+        ASSERT_TRUE(shown->wantedLayout() != shown->shownLayout() || !browserListed()) << "it went from the model";
+        EXPECT_EQ(shown->vacancy(), c.vacant);
+        EXPECT_EQ(placeOf(shown->footer().moreButton()), more);
+        if (c.vacant == PopoverVacancy{}) {
+            // A row that ended keeps its place and its last figures: its buttons still act on a name.
+            EXPECT_TRUE(part.isVisibleTo(shown));
+            EXPECT_EQ(part.geometry(), place);
+        } else {
+            EXPECT_FALSE(part.isVisibleTo(shown));
+        }
+        if (QWidget* focus = QApplication::focusWidget()) {
+            EXPECT_TRUE(focus->isVisibleTo(shown)) << "the focus went with its control to a neighbour";
+        }
+        EXPECT_EQ(said.size(), heard) << "nothing arrived";
+
+        pointerLeaves();
+        EXPECT_EQ(shown->vacancy(), PopoverVacancy{});
+        EXPECT_EQ(shown->shownLayout(), shown->wantedLayout()) << "everything settles at once";
+        EXPECT_EQ(placeOf(shown->footer().moreButton()) != more, c.footerMoves);
+        EXPECT_EQ(said.size(), heard);
+    }
+    EXPECT_EQ(shown->blameList().rows().count(fakes::app("Browser")), 0U) << "the row went with the pointer";
+}
+
+// A heads-up that comes where one ran out is new: it waits in the blank like anything that comes, said
+// once as it comes, and shows as the pointer leaves.
+TEST_F(PopoverHoldTest, ANewCardIntoTheRoomOfOneThatWentWaits) {
+    model->announce("Psst.", std::nullopt, std::nullopt);
+    settle();
+    const QPoint more = placeOf(shown->footer().moreButton());
+    pointerTo(more);
+    outlastHeadsUp();
+    settle();
+    const std::deque<QString>& said = shown->cardSlot().spoken().log();
+    const std::size_t heard = said.size();
+
+    model->announce("Psst again, and a longer line this time that wraps onto a second line of the card.",
+                    std::nullopt, std::nullopt);
+    settle();
+    EXPECT_TRUE(shown->cardSlot().keepsRoom());
+    EXPECT_FALSE(shown->cardSlot().headsUpCard().isVisibleTo(shown));
+    EXPECT_EQ(placeOf(shown->footer().moreButton()), more);
+    ASSERT_EQ(said.size(), heard + 1);
+    EXPECT_TRUE(said.back().startsWith(QStringLiteral("Psst again")));
+
+    pointerLeaves();
+    EXPECT_FALSE(shown->cardSlot().keepsRoom());
+    EXPECT_TRUE(shown->cardSlot().headsUpCard().isVisibleTo(shown));
+    EXPECT_TRUE(shown->cardSlot().headsUpLabel().text().startsWith(QStringLiteral("Psst again")));
+    EXPECT_EQ(said.size(), heard + 1) << "said once";
 }
 
 // Closed under the pointer, the popover gets no leave: what waited shows as it opens again.

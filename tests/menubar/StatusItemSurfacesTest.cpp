@@ -267,8 +267,8 @@ TEST_F(StatusItemBubbleTest, AReminderBubbleClosesWhenItsReminderChanges) {
     }
 
     reminderDue();
-    click();
-    QCoreApplication::processEvents();
+    // Under a resting pointer, the card would keep its room until the pointer left.
+    openPopoverPointerElsewhere();
     ASSERT_EQ(controller->popoverView().cardSlot().card(), PopoverCard::reminder);
     settings->setReminders({});
     nextTick();
