@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace halvrick {
 
@@ -76,6 +77,28 @@ void PopoverFocus::moveFocus(QWidget& control) {
         Accessibility::sayFocus(control);
     } else {
         control.setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PopoverFocus::noteAsking(const std::optional<std::string>& message, QWidget* firstAnswer,
+                              bool windowActive) {
+    if (!message || !firstAnswer) {
+        asking_.reset();
+        awaitedAnswer_ = nullptr;
+        return;
+    }
+    if (message == asking_) {
+        return;
+    }
+    asking_ = message;
+    awaitedAnswer_ = windowActive ? nullptr : firstAnswer;
+}
+
+void PopoverFocus::personReturned() {
+    QWidget* answer = std::exchange(awaitedAnswer_, nullptr);
+    // Answered elsewhere meanwhile (its notification, the tray's menu): nothing waits any longer.
+    if (answer && Accessibility::isNamedControl(*answer)) {
+        moveFocus(*answer);
     }
 }
 

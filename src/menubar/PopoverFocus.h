@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace halvrick {
@@ -77,9 +79,20 @@ public:
     // Focus on `control`, heard by a screen reader even when Qt had it there already.
     void moveFocus(QWidget& control);
 
+    // The message of the card that asks now (a rest prompt, a reminder), with its first answer, which names
+    // the question; none for no such card. Told at every refresh: a new message that comes while the window
+    // is not active waits for the person.
+    void noteAsking(const std::optional<std::string>& message, QWidget* firstAnswer, bool windowActive);
+    // The person came back to the window: the focus goes to the first answer of a card that came while they
+    // were away and still shows, once.
+    void personReturned();
+
 private:
     QWidget& view_;
     std::function<std::vector<QWidget*>()> counterparts_;
+    std::optional<std::string> asking_;
+    // None once the person came back, or the card went.
+    QPointer<QWidget> awaitedAnswer_;
 };
 
 } // namespace halvrick

@@ -10,6 +10,7 @@
 #include "menubar/PopoverCardSlot.h"
 #include "menubar/PopoverFocus.h"
 #include "menubar/PopoverFooter.h"
+#include "menubar/ReminderBubbleView.h"
 #include "menubar/RestPromptView.h"
 #include "menubar/SpokenMessages.h"
 #include "model/AppModel.h"
@@ -357,6 +358,26 @@ void PopoverView::refresh() {
     showNote(*forcedNote_, *forcedRoom_, layout_.showsForcedNote, vacancy_.forcedNote);
     fitScroll();
     settleFocus(before, promptArrives);
+    noteAsking();
+}
+
+void PopoverView::noteAsking() {
+    const bool atWindow = isVisible() && window()->isActiveWindow();
+    if (layout_.header == PopoverHeader::restPrompt) {
+        focus_.noteAsking(cardSlot_->keys().restPrompt(), &restPrompt_->notNowButton(), atWindow);
+    } else if (cardSlot_->card() == PopoverCard::reminder) {
+        focus_.noteAsking(cardSlot_->keys().reminder(), &cardSlot_->reminder().snoozeButton(), atWindow);
+    } else {
+        focus_.noteAsking(std::nullopt, nullptr, atWindow);
+    }
+}
+
+bool PopoverView::event(QEvent* event) {
+    // The popover opens by its own rules; the program's window is where a card waits for the person's return.
+    if (event->type() == QEvent::WindowActivate && window()->windowType() != Qt::Popup) {
+        focus_.personReturned();
+    }
+    return QWidget::event(event);
 }
 
 void PopoverView::settleFocus(const PopoverFocus::Before& before, bool promptArrives) {

@@ -106,6 +106,7 @@ public:
 protected:
     // Return and Enter press the focused button, of the popover or of a card in it.
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     PopoverSnapshot snapshot() const;
@@ -119,6 +120,8 @@ private:
     // Where the focus goes once the whole popover shows what it will, and the prompt said where the focus
     // does not say it. `before`: the popover's focus before the refresh.
     void settleFocus(const PopoverFocus::Before& before, bool promptArrives);
+    // Tells the focus which card asks now, and whether the person is at the window as it comes.
+    void noteAsking();
     void fitScroll();
     void refreshBlame();
     void ignore(const AppKey& ignored);

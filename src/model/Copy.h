@@ -150,6 +150,8 @@ inline constexpr std::string_view historyHeat = "Hot time";
 inline constexpr std::string_view historyMeltdown = "Meltdown";
 inline constexpr std::string_view roastMenu = "Roast card…";
 inline constexpr std::string_view vitalsMenu = "Vitals…";
+// The status line of a window whose card "Copy Image" put on the clipboard.
+inline constexpr std::string_view imageCopied = "Copied.";
 inline constexpr std::string_view firstRunCardLabel = "A roast card, one tap away";
 inline constexpr std::string_view settingsResetConfirm = "Reset all stats?";
 // Under "Reset all stats…" when the data folder refused the reset.

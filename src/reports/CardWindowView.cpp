@@ -1,6 +1,8 @@
 #include "reports/CardWindowView.h"
 
 #include "core/Error.h"
+#include "model/Copy.h"
+#include "ui/Announcer.h"
 #include "ui/CardExport.h"
 #include "ui/CardFiles.h"
 #include "ui/CardLook.h"
@@ -53,6 +55,7 @@ CardWindowView::CardWindowView(QWidget* card, ExportCard exportCard, SavePathCho
     share_ = new ShareButton(
         QStringLiteral("Share…"), [this] { return exportFile(); }, this);
     share_->setFixedSize(90, 28);
+    connect(share_, &ShareButton::copied, this, [this] { setMessage(Copy::imageCopied); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(message_);
@@ -113,8 +116,10 @@ void CardWindowView::save() {
     }
 }
 
-void CardWindowView::setMessage(const char* text) {
-    message_->setText(QString::fromUtf8(text));
+void CardWindowView::setMessage(std::string_view text) {
+    message_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The line changes away from the focus, where no reader looks; the same line again is a new outcome.
+    AccessibleAnnouncer(*this).announce(message_->text());
 }
 
 } // namespace halvrick

@@ -9,13 +9,15 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace halvrick {
 
 class ShareButton;
 
 // A card window's content: the card, rounded and lifted by a shadow, over one row with the status
-// line, "Save PNG…" and "Share…". Both buttons render the card afresh into its file first.
+// line, "Save PNG…" and "Share…". Both buttons render the card afresh into its file first. What a press
+// puts on the status line a screen reader says, each time.
 class CardWindowView : public QWidget {
 public:
     static constexpr const char* savedText = "Saved.";
@@ -44,7 +46,7 @@ public:
     ShareButton& shareButton() const { return *share_; }
 
 private:
-    void setMessage(const char* text);
+    void setMessage(std::string_view text);
 
     QWidget* card_;
     ExportCard exportCard_;

@@ -3,6 +3,8 @@
 #include "model/ChallengeStore.h"
 #include "model/Copy.h"
 #include "model/HabitsModel.h"
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/GlyphView.h"
 #include "ui/FocusHeir.h"
 #include "ui/Glyphs.h"
@@ -148,6 +150,22 @@ void ChallengeSection::setConfirmingGiveUp(bool confirming) {
     act(QString::fromLatin1(confirming ? keepGoingName : giveUpName), [this, confirming] {
         confirmingGiveUp_ = confirming;
     });
+    // The focus lands on "Keep going", which names no question.
+    if (confirmingGiveUp_) {
+        AccessibleAnnouncer(*this).announce(QString::fromUtf8(giveUpQuestion));
+    }
+}
+
+void ChallengeSection::start(ChallengeKind kind) {
+    act(QString::fromLatin1(giveUpName), [this, kind] { habits_.startChallenge(kind, now_()); });
+    // The focus lands on "Give up": what began is said as its card shows it.
+    if (card_ != Card::active || built_->active->kind != kind) {
+        return;
+    }
+    AccessibleAnnouncer(*this).announce(
+        Accessibility::spokenSentence(text(Copy::challengeTitle(kind))) + QLatin1Char(' ') +
+        Accessibility::spokenSentence(text(Copy::challengeDay(*built_->progress))) + QLatin1Char(' ') +
+        text(Copy::challengeGoal(kind)));
 }
 
 void ChallengeSection::rebuild() {
@@ -318,9 +336,7 @@ QWidget* ChallengeSection::starterCards() {
         QPushButton* start = smallButton(card, QStringLiteral("Start"));
         start->setObjectName(text(Copy::challengeTitle(kind)));
         start->setAccessibleName(QString::fromStdString(Copy::startChallengeLabel(kind)));
-        connect(start, &QPushButton::clicked, this, [this, kind] {
-            act(QString::fromLatin1(giveUpName), [this, kind] { habits_.startChallenge(kind, now_()); });
-        });
+        connect(start, &QPushButton::clicked, this, [this, kind] { this->start(kind); });
         stack->addWidget(start, 0, Qt::AlignLeft);
         layout->addWidget(card, 0, column);
         layout->setColumnStretch(column, 1);

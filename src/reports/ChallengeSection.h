@@ -16,7 +16,8 @@ class HabitsModel;
 
 // This week's challenge in the history window: the result of one that just ended, else the running one
 // with its seven days, else the three starters. Every action goes through the model and its challenge
-// store, as the popover's habit strip does.
+// store, as the popover's habit strip does. A screen reader hears a challenge start and the give-up
+// question appear.
 class ChallengeSection : public QWidget {
 public:
     enum class Card { result, active, starters };
@@ -65,6 +66,7 @@ private:
     // card's control named `heir` before any other.
     void act(const QString& heir, const std::function<void()>& change);
     void setConfirmingGiveUp(bool confirming);
+    void start(ChallengeKind kind);
 
     HabitsModel& habits_;
     std::function<Date()> now_;

@@ -14,6 +14,7 @@
 #include "reports/HistoryChartView.h"
 #include "reports/StatTile.h"
 #include "reports/SweatCalendarView.h"
+#include "ui/Announcer.h"
 #include "ui/HistoryDates.h"
 #include "ui/PlainText.h"
 #include "ui/SegmentedControl.h"
@@ -167,6 +168,7 @@ QWidget* HistoryView::makeActionBar() {
     for (QPushButton* button : {save_, csv_, done_}) {
         button->setAutoDefault(false);
     }
+    connect(share_, &ShareButton::copied, this, [this] { setMessage(text(Copy::imageCopied)); });
     connect(save_, &QPushButton::clicked, this, &HistoryView::saveCard);
     connect(csv_, &QPushButton::clicked, this, &HistoryView::exportCSV);
     connect(done_, &QPushButton::clicked, this, [this] { window()->close(); });
@@ -193,6 +195,8 @@ QWidget* HistoryView::makeSections() {
     auto* habits = new QVBoxLayout;
     habits->setSpacing(10);
     gradeRow_ = new GradeRow([this] { return gradeFile(); }, content);
+    connect(&gradeRow_->shareButton(), &ShareButton::copied, this,
+            [this] { setMessage(text(Copy::imageCopied)); });
     habits->addWidget(gradeRow_);
     if (source_.challengeSection) {
         challenge_ = source_.challengeSection(content);
@@ -284,6 +288,8 @@ void HistoryView::setPeriod(ReportPeriod period) {
 void HistoryView::setMessage(const QString& message) {
     message_ = message;
     Theme::setTextIfChanged(*messageLabel_, message);
+    // Said each time: the same line again is the outcome of another press.
+    AccessibleAnnouncer(*this).announce(message);
 }
 
 bool HistoryView::showsEmptyState() const {

@@ -35,7 +35,8 @@ class SweatCalendarView;
 // The content of the "History & Trends" window: a header with the period's range and a period picker,
 // the action bar (save, share, CSV, done), and the period's report sections, or a dozing pea when the
 // period has nothing yet. Every figure is read from the ledger at the moment of a refresh; a new view
-// starts at the week with no message. Main thread only.
+// starts at the week with no message, and each message a press brings a screen reader says. Main thread
+// only.
 class HistoryView : public QWidget {
 public:
     // Where the view reads and writes, its files' sources among them; tests hand in fixtures.

@@ -3,6 +3,8 @@
 #include "model/Copy.h"
 #include "reports/FolderSparkline.h"
 #include "reports/VitalsPanel.h"
+#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/FocusHeir.h"
 #include "ui/Theme.h"
 
@@ -54,6 +56,7 @@ VitalsFolderSection::VitalsFolderSection(std::vector<FolderSizer::Folder> folder
     measureNow_->setFont(Theme::font(TextStyle::callout, measureNow_->font(), true));
     measureNow_->setAutoDefault(false);
     connect(measureNow_, &QPushButton::clicked, this, [this] {
+        asked_ = Asked{.measuredAt = shownMeasuredAt_};
         if (onMeasureNow) {
             onMeasureNow();
         }
@@ -202,6 +205,32 @@ void VitalsFolderSection::setFigures(const Figures& figures) {
     }
     partlyMeasured_->setVisible(partly.has_value());
     focus.settle({spinner_, measureNow_});
+    shownMeasuredAt_ = figures.measuredAt;
+    sayAnswer(measuring);
+}
+
+void VitalsFolderSection::sayAnswer(bool measuring) {
+    if (!asked_) {
+        return;
+    }
+    if (measuring) {
+        asked_->running = true;
+        return;
+    }
+    // A measurement quicker than the view's refresh is never seen running: its new time says it ended.
+    if (!asked_->running && shownMeasuredAt_ == asked_->measuredAt) {
+        return;
+    }
+    asked_.reset();
+    QStringList lines;
+    for (const QLabel* line : {measuredAt_, access_, partlyMeasured_}) {
+        if (!line->isHidden()) {
+            lines.append(Accessibility::spokenSentence(line->text()));
+        }
+    }
+    if (!lines.isEmpty()) {
+        AccessibleAnnouncer(*this).announce(lines.join(QLatin1Char(' ')));
+    }
 }
 
 void VitalsFolderSection::showRow(RowWidgets& row, const FolderSection::Row& figures, const FolderTrend* trend,

@@ -27,7 +27,8 @@ class FolderSparkline;
 // The folder part of "What changed": Downloads, Desktop and Documents with today's size, the change
 // against the last earlier day that measured them and a seven-day sparkline; the notes, the week's
 // summary and what to do about folders that cannot be read. One row per folder, made once; refreshes
-// only change what they show.
+// only change what they show. A measurement asked for by "Measure now" is said as it ends: its time and
+// what it could not read.
 class VitalsFolderSection : public QWidget {
 public:
     // Everything the section shows, as the model has it.
@@ -83,6 +84,16 @@ private:
     void addRow(const FolderSizer::Folder& folder);
     void showRow(RowWidgets& row, const FolderSection::Row& figures, const FolderTrend* trend,
                  const Figures& all);
+    // Says how the measurement the person asked for ended, once it has.
+    void sayAnswer(bool measuring);
+
+    // A press of "Measure now" waiting for its measurement to end.
+    struct Asked {
+        // The time of the last measurement as the press found it.
+        std::optional<Date> measuredAt;
+        // Its measurement was seen running.
+        bool running = false;
+    };
 
     std::vector<RowWidgets> rows_;
     FolderSection::State state_ = FolderSection::State::waiting;
@@ -96,6 +107,8 @@ private:
     QLabel* weekSummary_;
     QLabel* access_;
     QLabel* partlyMeasured_;
+    std::optional<Date> shownMeasuredAt_;
+    std::optional<Asked> asked_;
 };
 
 } // namespace halvrick

@@ -1,6 +1,7 @@
 #include "ui/ShareButton.h"
 
 #include "storage/ProgramStarter.h"
+#include "ui/Announcer.h"
 #include "ui/MenuButton.h"
 #include "ui/MenuChain.h"
 
@@ -35,7 +36,10 @@ void ShareButton::setOpenUrl(OpenUrl openUrl) {
 
 void ShareButton::open(const QUrl& url, const char* failure) {
     if (!openUrl_(url)) {
-        QToolTip::showText(QCursor::pos(), QString::fromUtf8(failure), this);
+        const QString line = QString::fromUtf8(failure);
+        QToolTip::showText(QCursor::pos(), line, this);
+        // A reader leaves a tooltip of the pointer unsaid.
+        AccessibleAnnouncer(*this).announce(line);
     }
 }
 
@@ -82,8 +86,10 @@ void ShareButton::share() {
     menu_ = new QMenu(this);
     MenuChain::closeOnChoice(*menu_);
     const QString file = *path;
-    menu_->addAction(QString::fromLatin1(copyTitle), this,
-                     [file] { QGuiApplication::clipboard()->setMimeData(clipboardData(file)); });
+    menu_->addAction(QString::fromLatin1(copyTitle), this, [this, file] {
+        QGuiApplication::clipboard()->setMimeData(clipboardData(file));
+        emit copied();
+    });
     menu_->addAction(QString::fromLatin1(openTitle), this,
                      [this, file] { open(QUrl::fromLocalFile(file), noViewerText); });
     menu_->addAction(QString::fromLatin1(showTitle), this, [this, file] {

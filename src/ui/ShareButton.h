@@ -15,9 +15,10 @@ namespace halvrick {
 // button: "Copy Image" puts it on the clipboard, as a picture and as a file, "Open" hands it to the
 // desktop's image viewer and "Show in Folder" opens the folder it waits in. Linux has no sharing
 // picker; these are what one would offer. Where the desktop opens nothing, a short line at the pointer
-// says so. When the card could not be made nothing happens: the caller has said why. The file is never
-// removed. Opened by a key (Space, Return, Down) or an accessible press, the menu starts on its first item,
-// which a screen reader says.
+// says so, and a screen reader hears it; a copy is told to the window, whose status line says it. When
+// the card could not be made nothing happens: the caller has said why. The file is never removed. Opened
+// by a key (Space, Return, Down) or an accessible press, the menu starts on its first item, which a screen
+// reader says.
 class ShareButton : public QPushButton {
     Q_OBJECT
 
@@ -45,6 +46,10 @@ public:
     // What "Copy Image" puts on the clipboard: the picture, its PNG bytes and the file's address, by the
     // bytes its folder was given (ProgramStarter::givenUrl).
     static QMimeData* clipboardData(const QString& path);
+
+signals:
+    // "Copy Image" put the card on the clipboard: the window's status line says Copy::imageCopied.
+    void copied();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1028,6 +1028,77 @@ TEST_F(PopoverWindowFocusTest, APromptArrivingInAWindowThatIsNotActiveIsSaidAsIt
     panel.hide();
 }
 
+// The person left the window's focus on "Roast this" and went to another program, where a card came: it is
+// said there and the focus waits where they left it. Coming back, they land on its first answer, which says
+// the question with it, where "Roast this" once left it four Shift+Tabs away. Once: the next return keeps
+// where they went since. A card answered elsewhere before they came back, or one that came while they were at
+// the window, moves nothing.
+TEST_F(PopoverWindowFocusTest, ACardThatCameWhileThePersonWasAwayHasTheFocusAsTheyComeBack) {
+    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
+    panel.move(600, 400);
+    model->popoverWillOpen(false);
+    shown->refresh();
+    ASSERT_TRUE(activate(panel));
+    settle();
+    QPushButton& roast = shown->roastButton();
+    ASSERT_TRUE(roast.isVisible());
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    const auto leaveFrom = [&](QWidget& focus) {
+        focus.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(activate(elsewhere));
+        settle();
+    };
+    const auto comeBack = [&] {
+        ASSERT_TRUE(activate(panel));
+        settle();
+    };
+    QPushButton& notNow = shown->restPromptHeader().notNowButton();
+
+    leaveFrom(roast);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    EXPECT_EQ(panel.focusWidget(), &roast);
+    comeBack();
+    EXPECT_EQ(QApplication::focusWidget(), &notNow);
+    EXPECT_EQ(notNow.accessibleDescription(), shown->restPromptHeader().requestLabel().text());
+    leaveFrom(roast);
+    comeBack();
+    EXPECT_EQ(QApplication::focusWidget(), &roast) << "once";
+
+    // A reminder, when no prompt heads the window: its "In 10 min".
+    model->rest().handleRestEvents(model->rest().coach().notNow(), false);
+    settle();
+    leaveFrom(roast);
+    bringReminder();
+    settle();
+    ASSERT_EQ(shown->cardSlot().card(), PopoverCard::reminder);
+    comeBack();
+    EXPECT_EQ(QApplication::focusWidget(), &shown->cardSlot().reminder().snoozeButton());
+    model->reminders().complete();
+    settle();
+
+    // Answered elsewhere (its notification) before the person came back.
+    leaveFrom(roast);
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    model->rest().handleRestEvents(model->rest().coach().notNow(), false);
+    settle();
+    comeBack();
+    EXPECT_EQ(QApplication::focusWidget(), &roast);
+
+    // Come while the person was at the window, and left unanswered.
+    model->rest().handleRestEvents(model->rest().coach().promptNow(), false);
+    settle();
+    ASSERT_EQ(shown->shownLayout().header, PopoverHeader::restPrompt);
+    leaveFrom(roast);
+    comeBack();
+    EXPECT_EQ(QApplication::focusWidget(), &roast);
+    panel.hide();
+}
+
 // A pointer left on the window while the person typed in another program held the rest card for minutes,
 // and the rows and their line with it.
 TEST_F(PopoverWindowFocusTest, APointerRestingOnTheWindowHoldsOnlyWhileTheWindowIsActive) {
@@ -1107,6 +1178,18 @@ TEST_F(PopoverFocusTest, EveryOpeningLandsOnAControlThatShows) {
     close();
     EXPECT_TRUE(shown->accessibleDescription().isEmpty()) << shown->accessibleDescription().toStdString();
     EXPECT_TRUE(panel.accessibleDescription().isEmpty());
+}
+
+// The tray's popover opens by the rules of its opening: a reminder that came while it was closed leaves the
+// focus where it was kept, as the window's return would not.
+TEST_F(PopoverFocusTest, OpeningOnAReminderThatCameWhileClosedKeepsTheFocus) {
+    QWidget& settings = shown->footer().settingsButton();
+    settings.setFocus(Qt::TabFocusReason);
+    close();
+    bringReminder();
+    open();
+    ASSERT_EQ(shown->cardSlot().card(), PopoverCard::reminder);
+    EXPECT_EQ(focus(), &settings);
 }
 
 // Space on "Ignore" took the button away under the keyboard: the focus fell out of the popover and the

@@ -13,8 +13,11 @@
 # and with none. A menu opened from the keyboard is said on its first item, opened again too: the popover's
 # "More" and a card's "Share…". With a notification daemon that Orca reads, a rest prompt arriving in the
 # open popover is said once, no notification going out for it, and one arriving while another program is
-# active is read from its notification once. Orca speaks into its log alone, in English: speech-dispatcher
-# is never started.
+# active is read from its notification once. What a press changes is said: the roast card saved from the
+# save dialog and copied by "Copy Image", the vitals' folders measured, a challenge started and the question
+# of "Give up"; with no tray, the person coming back to the window is on the first answer of a prompt that came
+# while they were away, its question said with it. Orca speaks into its log alone, in English:
+# speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -94,10 +97,10 @@ expect_said() {
 }
 # Waits for Orca to say anything since `from`.
 said_more() { [ "$(mark)" -gt "$from" ]; }
-# Presses Tab, at most six times, until Orca says `text`; `from` is then the mark before that Tab.
-# Usage: tab_until <what the failure calls the target> <text>
+# Presses Tab, at most `most` times (six by default), until Orca says `text`; `from` is then the mark before
+# that Tab. Usage: tab_until <what the failure calls the target> <text> [most]
 tab_until() {
-    for _ in $(seq 6); do
+    for _ in $(seq "${3:-6}"); do
         from=$(mark)
         xdotool key Tab
         wait_for 3 said "$from" "$2" && return 0
@@ -109,6 +112,8 @@ start_xvfb "$work/display"
 export DISPLAY=$xvfb_display
 
 mkdir -p "$work/home" "$work/run"
+# The folders the vitals window measures.
+mkdir -p "$work/home/Desktop" "$work/home/Documents" "$work/home/Downloads"
 chmod 700 "$work/run"
 # Nothing of the machine's own desktop: a new home, no settings database, no speech server.
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" GSETTINGS_BACKEND=memory
@@ -299,6 +304,47 @@ menu_item "Roast card…"
 expect_said 10 "the roast card window" "Roast card frame"
 tab_until "the roast card" " image."
 expect_said 5 "the roast card's description, in sentences" "Current roast. "
+
+# What a press changes is said. Return on "Save PNG…", the next Tab stop, opens the save dialog on the card's
+# name, and Return there saves it: the status line that says so is said. "Copy Image" from "Share…" says its
+# line too.
+from=$(mark)
+xdotool key Tab
+expect_said 5 "\"Save PNG…\" after the card" "Save PNG… push button"
+from=$(mark)
+xdotool key Return
+expect_said 10 "the save dialog" "Save As dialog"
+from=$(mark)
+xdotool key Return
+expect_said 10 "the card saved" "notification Saved."
+from=$(mark)
+xdotool key Tab
+expect_said 5 "\"Share…\" after \"Save PNG…\"" "Share… push button"
+from=$(mark)
+xdotool key Return
+expect_said 5 "the first item of \"Share…\"" "Copy Image"
+from=$(mark)
+xdotool key Return
+expect_said 5 "the card copied" "notification Copied."
+# "Measure now" in the vitals window says when the folders of the home made above were measured, once they
+# are.
+menu_item "Vitals…"
+expect_said 10 "the vitals window" "Vitals frame"
+tab_until "\"Measure now\"" "Measure now push button" 2
+from=$(mark)
+xdotool key Return
+expect_said 10 "the folders measured" "notification Measured "
+# A challenge started from the history window, which has the day's figures by now, is said, and so is the
+# question "Give up" asks.
+menu_item "History & Trends…"
+expect_said 10 "the history window" "History & Trends frame"
+tab_until "\"Start Chill week\"" "Start Chill week push button" 8
+from=$(mark)
+xdotool key Return
+expect_said 5 "the challenge started" "notification Chill week. Day 1 of 7."
+from=$(mark)
+xdotool key Return
+expect_said 5 "the question of \"Give up\"" "notification Give up this challenge?"
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 
@@ -380,12 +426,14 @@ hear_prompt_once() {
 hear_prompt_once "with a server refusing it" "Not now push button"
 grep -q "^Refused $question" "$refusals" || fail "the prompt was not posted to the refusing server"
 
-# "Not now", and the server gone: the next prompt, 6 s of typing later, is said once too. The focus stays
-# where "Not now" left it.
+# "Not now", and the server gone: the next prompt, 6 s of typing later, is said once too. The focus went on to
+# a neighbour ("Roast this") as "Not now" hid, and the prompt came while the person was away: coming back, they
+# are on its first answer, its question said with it.
 kill "$server"
 wait_for 10 sh -c "! kill -0 $server 2>/dev/null" || fail "the notification server did not end"
 xdotool key space
-hear_prompt_once "with no notification server" "Halvrick frame"
+hear_prompt_once "with no notification server" "Not now push button"
+expect_said 5 "the question with \"Not now\" on coming back" "$question"
 
 # The menu of the focused button `button` opened by `key`, said on its first item `first`; closed by Escape,
 # the focus heard back on the button; opened again by Down, said on its first item again; closed.
@@ -509,3 +557,4 @@ wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit
 app=
 
 echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too, and, with a notification daemon Orca reads, a rest prompt arriving in the open popover, once, with no notification, and one arriving while another program was active, once, from its notification"
+echo "screen-reader: Orca also said what a press changed: the roast card saved and copied, the folders measured, a challenge started and the question of \"Give up\", and, with no tray, the first answer of a prompt that came while another program was active, with its question, on coming back to the window"

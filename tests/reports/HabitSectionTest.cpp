@@ -1,6 +1,7 @@
 #include "reports/ChallengeSection.h"
 #include "reports/GradeRow.h"
 
+#include "Announced.h"
 #include "DarkPalette.h"
 #include "../model/AppModelFakes.h"
 #include "QtTestApp.h"
@@ -208,6 +209,28 @@ TEST_F(ChallengeSectionModelTest, StartingFromAStarterReachesTheStoreAndGivingUp
     EXPECT_EQ(model->habits().challenges().active(), std::nullopt);
     EXPECT_EQ(model->habits().challengeResult(), std::nullopt) << "giving up records no result";
     EXPECT_EQ(section->card(), ChallengeSection::Card::starters);
+}
+
+// The focus moves to "Give up" as a challenge starts and to "Keep going" as the question comes, and neither
+// names what changed: a reader hears the challenge begin as its card shows it, and the question. Answering
+// it, or a challenge started elsewhere, brings nothing more.
+TEST_F(ChallengeSectionModelTest, AReaderHearsAChallengeStartAndTheGiveUpQuestion) {
+    const auto said = [this] { return testing_support::takeAnnounced(*section); };
+    section->findChild<QPushButton*>(QStringLiteral("Chill week"))->click();
+    ASSERT_EQ(section->card(), ChallengeSection::Card::active);
+    EXPECT_EQ(said(), "Chill week. Day 1 of 7. Keep meltdown time under 5 minutes.");
+
+    button(QStringLiteral("Give up"))->click();
+    EXPECT_EQ(said(), ChallengeSection::giveUpQuestion);
+    button(QStringLiteral("Keep going"))->click();
+    EXPECT_EQ(said(), QString());
+    button(QStringLiteral("Give up"))->click();
+    EXPECT_EQ(said(), ChallengeSection::giveUpQuestion) << "asked again";
+    button(QStringLiteral("Give up"))->click();
+    ASSERT_EQ(section->card(), ChallengeSection::Card::starters);
+    model->habits().startChallenge(ChallengeKind::coolHead, world.now);
+    ASSERT_EQ(section->card(), ChallengeSection::Card::active);
+    EXPECT_EQ(said(), QString());
 }
 
 TEST_F(ChallengeSectionModelTest, AResultIsShownUntilDismissed) {

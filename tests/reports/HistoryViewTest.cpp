@@ -4,9 +4,12 @@
 #include "FakeChooser.h"
 #include "../ui/FileSizeLimit.h"
 #include "FixedLocale.h"
+#include "Announced.h"
 #include "HistoryFixture.h"
 #include "QtTestApp.h"
+#include "model/Copy.h"
 #include "reports/CulpritList.h"
+#include "reports/GradeRow.h"
 #include "reports/HistoryChartView.h"
 #include "reports/StatTile.h"
 #include "reports/SweatCalendarView.h"
@@ -15,11 +18,13 @@
 #include "ui/ShareButton.h"
 
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -350,6 +355,39 @@ TEST_F(HistoryViewTest, TheCSVButtonSaysWhetherTheFileWasSaved) {
     HistoryView& cancelled = make(std::nullopt);
     cancelled.exportCSV();
     EXPECT_TRUE(cancelled.message().isEmpty());
+}
+
+// Each line a press brings is said as it shows: the card or the CSV saved, and a card copied from either
+// share button. A cancelled dialog brings none.
+TEST_F(HistoryViewTest, EachLineAPressBringsIsSaid) {
+    ledger = thirteenMonths();
+    QTemporaryDir target;
+    HistoryView& history = make(target.filePath("mine"));
+    const auto said = [&history] { return testing_support::takeAnnounced(history); };
+    history.saveButton().click();
+    EXPECT_EQ(said(), "Saved.");
+    history.csvButton().click();
+    EXPECT_EQ(said(), "CSV saved.");
+    const auto copy = [](ShareButton& share) {
+        share.click();
+        ASSERT_NE(share.menu(), nullptr);
+        for (QAction* item : share.menu()->actions()) {
+            if (item->text() == QLatin1String(ShareButton::copyTitle)) {
+                item->trigger();
+            }
+        }
+        share.menu()->close();
+    };
+    copy(history.shareButton());
+    EXPECT_EQ(said(), QString::fromUtf8(Copy::imageCopied.data()));
+    copy(history.gradeRow().shareButton());
+    EXPECT_EQ(said(), QString::fromUtf8(Copy::imageCopied.data()));
+    EXPECT_EQ(history.message(), QString::fromUtf8(Copy::imageCopied.data()));
+
+    HistoryView& cancelled = make(std::nullopt);
+    cancelled.saveButton().click();
+    cancelled.exportCSV();
+    EXPECT_EQ(testing_support::takeAnnounced(cancelled), QString());
 }
 
 TEST_F(HistoryViewTest, TheGradeCardNeedsAGradeForToday) {

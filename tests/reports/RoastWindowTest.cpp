@@ -3,6 +3,7 @@
 #include "AccessibleTree.h"
 #include "CardWindowTestSupport.h"
 #include "FixedLocale.h"
+#include "Announced.h"
 #include "model/Copy.h"
 #include "reports/CardWindowView.h"
 #include "ui/CardText.h"
@@ -10,10 +11,12 @@
 #include "ui/RoastCard.h"
 #include "ui/ShareButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -201,6 +204,7 @@ TEST_F(RoastWindowTest, ACancelledSaveSaysNothingAndAFailedOneSaysSo) {
     controller->show();
     controller->view()->save();
     EXPECT_EQ(controller->view()->message(), QString()) << "cancelling is no failure";
+    EXPECT_EQ(testing_support::takeAnnounced(*controller->view()), QString());
 
     // A folder in the way of the chosen name cannot be replaced.
     const QString blocked = runtime.filePath(QStringLiteral("taken.png"));
@@ -209,6 +213,33 @@ TEST_F(RoastWindowTest, ACancelledSaveSaysNothingAndAFailedOneSaysSo) {
     controller->show();
     controller->view()->save();
     EXPECT_EQ(controller->view()->message(), QString::fromUtf8(CardWindowView::failedText));
+    EXPECT_EQ(testing_support::takeAnnounced(*controller->view()),
+              QString::fromUtf8(CardWindowView::failedText))
+        << "a reader hears the line";
+}
+
+// The status line changes away from the focus, which stays on the pressed button or comes back to it from the
+// dialog or the menu: a reader hears each line a press brings, the same line again too.
+TEST_F(RoastWindowTest, EachLineAPressBringsIsSaid) {
+    makeController(runtime.filePath(QStringLiteral("saved.png")));
+    blame(app("Browser"));
+    controller->show();
+    CardWindowView& view = *controller->view();
+    for (int press = 0; press < 2; ++press) {
+        view.saveButton().click();
+        EXPECT_EQ(testing_support::takeAnnounced(view), QString::fromUtf8(CardWindowView::savedText))
+            << press;
+    }
+
+    view.shareButton().click();
+    ASSERT_NE(view.shareButton().menu(), nullptr);
+    for (QAction* item : view.shareButton().menu()->actions()) {
+        if (item->text() == QLatin1String(ShareButton::copyTitle)) {
+            item->trigger();
+        }
+    }
+    EXPECT_EQ(view.message(), QString::fromUtf8(Copy::imageCopied.data()));
+    EXPECT_EQ(testing_support::takeAnnounced(view), QString::fromUtf8(Copy::imageCopied.data()));
 }
 
 TEST_F(RoastWindowTest, SharingRendersTheCardIntoThePrivateFolder) {

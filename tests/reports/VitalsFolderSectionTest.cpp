@@ -1,5 +1,6 @@
 #include "VitalsTestSupport.h"
 
+#include "Announced.h"
 #include "model/Copy.h"
 #include "reports/FolderSparkline.h"
 #include "reports/VitalsFolderSection.h"
@@ -152,6 +153,55 @@ TEST_F(VitalsFolderSectionTest, TheFocusStaysWithMeasureNowWhileItMeasures) {
     rearm();
     QTest::keyClick(top->focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(model->vitals().isMeasuringFolders());
+}
+
+// "Measure now" hands the focus to the measuring line and back, which a quick walk makes too quick to hear:
+// the measurement the person asked for is said as it ends, with what it could not read. One that ran by
+// itself, or a refresh after, says nothing.
+TEST_F(VitalsFolderSectionTest, AMeasurementAskedForIsSaidAsItEnds) {
+    const auto said = [this] { return testing_support::takeAnnounced(section()); };
+    section().measureNow().click();
+    settle();
+    ASSERT_EQ(section().state(), State::measuring);
+    EXPECT_EQ(said(), QString());
+    release();
+    finishMeasuring();
+    ASSERT_TRUE(shown(section().measuredAt()));
+    EXPECT_EQ(said(),
+              section().measuredAt().text() + ". Some folders can't be read. Check their permissions.");
+    model->ingestVitals(vitals());
+    settle();
+    EXPECT_EQ(said(), QString());
+
+    rearm();
+    world.advance(120);
+    model->vitals().measureFoldersIfNeeded(world.now, true, false);
+    settle();
+    release();
+    finishMeasuring();
+    EXPECT_EQ(said(), QString()) << "nobody asked";
+}
+
+// A walk that ends before the view's next refresh is never seen running: its new time says it ended.
+TEST_F(VitalsFolderSectionTest, AMeasurementTooQuickToBeSeenRunningIsSaidByItsNewTime) {
+    VitalsFolderSection quick({{"downloads", "Downloads", "/home/pea/Downloads"}});
+    const auto figures = [this](Date measuredAt) {
+        VitalsFolderSection::Figures shown;
+        shown.sizesToday = {{"downloads", 2'000'000}};
+        shown.measuredAt = measuredAt;
+        shown.now = world.now;
+        shown.calendar = world.calendar;
+        return shown;
+    };
+    const auto said = [&quick] { return testing_support::takeAnnounced(quick); };
+    quick.setFigures(figures(world.now - 3600));
+    quick.measureNow().click();
+    quick.setFigures(figures(world.now - 3600));
+    EXPECT_EQ(said(), QString()) << "the last measurement is not the one asked for";
+    quick.setFigures(figures(world.now));
+    EXPECT_EQ(said(), quick.measuredAt().text() + ".");
+    quick.setFigures(figures(world.now));
+    EXPECT_EQ(said(), QString());
 }
 
 TEST_F(VitalsFolderSectionTest, AFolderMeasuredOnlyInPartIsNamedUntilAWholeMeasurement) {

@@ -1,5 +1,6 @@
 #include "ui/ShareButton.h"
 
+#include "Announced.h"
 #include "QtTestApp.h"
 #include "ScopedEnvironment.h"
 #include "storage/XdgPaths.h"
@@ -86,13 +87,20 @@ TEST_F(ShareButtonTest, NoFileMeansNoMenu) {
     EXPECT_EQ(calls, 1);
 }
 
+// The window hears of a copy once per copy, so that its status line says it.
 TEST_F(ShareButtonTest, CopyPutsThePictureAndTheFileOnTheClipboard) {
     ShareButton button(QStringLiteral("Share…"), [this] { return render(); });
+    button.setOpenUrl([](const QUrl&) { return true; });
+    int copies = 0;
+    QObject::connect(&button, &ShareButton::copied, [&copies] { ++copies; });
     button.click();
     ASSERT_TRUE(button.menu());
+    action(*button.menu(), ShareButton::openTitle)->trigger();
+    EXPECT_EQ(copies, 0);
     QAction* copy = action(*button.menu(), ShareButton::copyTitle);
     ASSERT_TRUE(copy);
     copy->trigger();
+    EXPECT_EQ(copies, 1);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasImage());
@@ -231,7 +239,8 @@ TEST_F(ShareButtonTest, OpenedByKeysTheMenuStartsOnItsFirstItem) {
     }
 }
 
-// xdg-open missing, or nothing registered for images or folders: the click is answered all the same.
+// xdg-open missing, or nothing registered for images or folders: the click is answered all the same, and a
+// screen reader, which leaves a tooltip at the pointer unsaid, hears the line.
 TEST_F(ShareButtonTest, WhereTheDesktopOpensNothingAShortLineSaysSo) {
     ShareButton button(QStringLiteral("Share…"), [this] { return render(); });
     button.setOpenUrl([](const QUrl&) { return false; });
@@ -247,6 +256,7 @@ TEST_F(ShareButtonTest, WhereTheDesktopOpensNothingAShortLineSaysSo) {
         action(*button.menu(), row.action)->trigger();
         EXPECT_TRUE(QToolTip::isVisible()) << row.action;
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(row.line)) << row.action;
+        EXPECT_EQ(testing_support::takeAnnounced(button), QString::fromUtf8(row.line)) << row.action;
     }
     QToolTip::hideText();
 }
