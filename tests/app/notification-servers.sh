@@ -7,8 +7,11 @@
 # nor anything on the server that left. A server that answers only 7 s after showing the prompt (the program
 # stops waiting at 5 s) has that notification replaced, never doubled, and closed as the prompt is answered.
 # A server that leaves while the window is closed on the prompt, with none to take the name, brings the
-# prompt back into the window at once. Quitting by a signal and by Ctrl+Q takes the prompt's notification
-# down, also one whose server answers only after the quit began, and so does the X server going away.
+# prompt back into the window at once. A prompt arriving in the window while the person is at it goes out
+# only as they leave it for another program unanswered, once however often they come back and leave again,
+# and not at all when they answered it there. Quitting by a signal and by Ctrl+Q takes the prompt's
+# notification down, also one whose server answers only after the quit began, and so does the X server
+# going away.
 # Usage: notification-servers.sh <path of the halvrick executable>
 set -u
 
@@ -128,6 +131,43 @@ wait_for 10 window_shows || fail "the prompt did not come back into the window w
 prompt=$(sed -n "s/^Notify [0-9]* \($question.*\)/\1/p" "$work/server-last" | tail -n1)
 at_spi press "Not now" "$prompt" >/dev/null || fail "the window that came back does not show the prompt"
 
+# A prompt arriving in the window the person is at is said there: no notification goes out while they stay.
+# Answered there, it goes nowhere as they leave; left unanswered, it goes out as they leave, once.
+start_server present
+prompts() { grep -c 'REST: promptShown' "$work/app.log"; }
+# Input at the window, which then has the keyboard, the pointer off it (a card coming under the pointer waits
+# for it to leave): the next prompt comes 6 s into it.
+prompt_at_window() {
+    local before at
+    before=$(prompts)
+    at=$(program_window is_window) || fail "the program shows no window"
+    read -r window X Y WIDTH HEIGHT <<<"$at"
+    if [ "$X" -gt 20 ]; then
+        xdotool mousemove 5 5
+    else
+        xdotool mousemove $((X + WIDTH + 20)) $((Y + HEIGHT + 20))
+    fi
+    xdotool windowactivate --sync "$window" key shift
+    came() { [ "$(prompts)" -gt "$before" ]; }
+    wait_for 40 came || fail "no prompt came while the window had the keyboard"
+}
+notified_here() { grep -c "^Notify [0-9]* $question" "$work/server-present"; }
+prompt_at_window
+not_now
+xdotool windowactivate --sync "$elsewhere"
+prompt_at_window
+[ "$(notified_here)" -eq 0 ] || fail "a prompt arriving in the window the person is at went out as a notification"
+xdotool windowactivate --sync "$elsewhere"
+wait_for 10 wrote present "^Notify [0-9]* $question" || fail "the prompt left unanswered did not go out as the person left"
+find_window
+xdotool windowactivate --sync "$window"
+xdotool windowactivate --sync "$elsewhere"
+not_now
+closes_prompt present || fail "\"Not now\" did not close the notification of the prompt left unanswered"
+[ "$(notified_here)" -eq 1 ] ||
+    fail "one prompt was left unanswered, one answered in the window, but $(notified_here) went out"
+end_server present
+
 # Quitting takes the prompt's notification down: on a signal, then by Ctrl+Q in the window.
 start_server quit
 work_elsewhere
@@ -167,4 +207,4 @@ app=
 wait_for 10 wrote display "^Close $(prompt_number display)\$" ||
     fail "the X server going away left the prompt's notification up"
 
-echo "notification-servers: a prompt went out anew to a server that took the name over and was closed there, never another program's notification under the old number; a late answer was kept, its notification replaced rather than doubled and closed; a server leaving brought the prompt back into the closed window; quitting closed the prompt's notification, also one the server answered only after the quit began, and so did the X server going away"
+echo "notification-servers: a prompt went out anew to a server that took the name over and was closed there, never another program's notification under the old number; a late answer was kept, its notification replaced rather than doubled and closed; a server leaving brought the prompt back into the closed window; a prompt arriving in the window the person was at went out once as they left it unanswered, and not when answered there; quitting closed the prompt's notification, also one the server answered only after the quit began, and so did the X server going away"
