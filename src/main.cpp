@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &model, [&model] { saveLedgers(model); });
     // Every road to quitting (the menu, Ctrl+Q, a signal, the session's end) passes here: the prompt's and
-    // the reminders' notifications go with the program, as their buttons would answer nothing.
+    // the reminders' notifications go with the program, as their buttons would answer nothing, those whose
+    // post a slow server has not answered yet included.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &notifier, [&notifier] { notifier.closeAll(); });
     // Logging out may end the session without a clean quit.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &model,
@@ -252,6 +253,10 @@ int main(int argc, char** argv) {
                          &FirstRunWindowController::refreshMotion);
     }
     // Made last: when the X server goes away, Qt and Xlib end the process with exit(), past every quit signal.
-    const SaveAtExit saveAtExit([&model] { saveLedgers(model); });
+    // The notifications go too: the session bus may well outlive the display.
+    const SaveAtExit saveAtExit([&model, &notifier] {
+        saveLedgers(model);
+        notifier.closeAll();
+    });
     return app.exec();
 }

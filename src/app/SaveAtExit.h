@@ -7,9 +7,10 @@ namespace halvrick {
 
 // Saves once more when the process ends through exit() while this object lives: when the X server goes
 // away (a logout that ends it first, a crash), Qt's X11 connection and Xlib end the process that way,
-// and no quit signal reaches the app. The save runs only on the thread that made the object, where the
-// stores live; elsewhere it is skipped. It must be harmless to repeat, as a store's save of clean data is,
-// and must return only once its writes have ended: the process ends as soon as it returns.
+// and no quit signal reaches the app. The save (with whatever else quitting does that must not be lost,
+// such as taking notifications down) runs only on the thread that made the object, where the stores
+// live; elsewhere it is skipped. It runs with no event loop, must be harmless to repeat, as a store's save
+// of clean data is, and must return only once its writes have ended: the process ends as soon as it returns.
 // One at a time per process; make it as late as possible, so that what the save uses still exists.
 class SaveAtExit {
 public:

@@ -72,8 +72,9 @@ StatusItemController::StatusItemController(AppModel& model, Windows windows, Des
     connect(&model_.rest(), &RestModel::promptDueAgain, this,
             [this] { router_->restPhaseChanged(RestPhase::prompting); });
     connect(&model_.reminders(), &ReminderModel::dueAgain, this, [this] { router_->reminderChanged(); });
-    // A prompt arriving in the window the person is at is said there as the focus moves onto it.
-    model_.rest().promptInActiveWindow = [this] { return isPopoverShown() && popover_->isActiveWindow(); };
+    // A prompt arriving in the window the person is at is said there as the focus moves onto it; its
+    // notification waits for them to leave.
+    model_.rest().promptInActiveWindow = [this] { return personAtPopover(); };
     if (!desktop_.scheduler) {
         desktop_.scheduler = std::make_unique<QtScheduler>();
     }
@@ -314,6 +315,9 @@ void StatusItemController::loseTray() {
 
 StatusItemController::~StatusItemController() {
     // Panels still on screen close as they are destroyed, after the parts their closing reaches.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
     disconnect(popover_.get(), nullptr, this, nullptr);
     disconnect(bubble_.get(), nullptr, this, nullptr);
     model_.onMenuFaceChange = nullptr;
@@ -344,7 +348,22 @@ bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
         prepareToQuit();
     }
+    // The person went to another program or window, or minimised the window.
+    if ((event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowStateChange) &&
+        watched == popover_.get()) {
+        followPersonAway();
+    }
     return false;
+}
+
+bool StatusItemController::personAtPopover() const {
+    return isPopoverShown() && popover_->isActiveWindow();
+}
+
+void StatusItemController::followPersonAway() {
+    if (!router_->isStopped() && !personAtPopover()) {
+        model_.rest().sendHeldRestPrompt();
+    }
 }
 
 void StatusItemController::handleClick(TrayPresence::Click click, Qt::KeyboardModifiers modifiers) {
@@ -417,7 +436,14 @@ void StatusItemController::popoverDidClose() {
     model_.popoverDidClose();
     // A prompt or a reminder that the popover's cards showed, or that came while it was open.
     router_->popoverDidClose();
-    if (!showsBubbles() && !router_->isStopped()) {
+    if (router_->isStopped()) {
+        return;
+    }
+    // The prompt's notification goes out if the popover held it back. Where no bubble takes the prompt, the
+    // notification is the one place left for it: it comes up again if it was closed.
+    if (showsBubbles()) {
+        followPersonAway();
+    } else {
         model_.rest().repostRestPrompt();
     }
 }

@@ -133,6 +133,11 @@ private:
     friend class StatusItemSurfaces;
 
     void popoverDidClose();
+    // The popover, or the trayless window, is on show and has the keyboard: the person is at it.
+    bool personAtPopover() const;
+    // The person may have left the popover or the window: a prompt it said as it came, held back from its
+    // notification then and still unanswered, goes out now.
+    void followPersonAway();
     // The icon's clicks and menu go to the tray, and come back from it.
     void attachTray();
     void detachTray();

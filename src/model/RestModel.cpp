@@ -112,8 +112,10 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
                 ledger.recordPromptShown(now, calendar);
             });
             // At once, whatever shows the prompt besides, unless the window the person is at says it as it
-            // comes; taken down when the prompt is answered.
-            if (!promptInActiveWindow || !promptInActiveWindow()) {
+            // comes: then as they leave it unanswered. Taken down when the prompt is answered.
+            if (promptInActiveWindow && promptInActiveWindow()) {
+                promptHeld_ = settings_.notificationsEnabled() && services_.canNotify;
+            } else {
                 sendRestPrompt();
             }
             break;
@@ -154,6 +156,8 @@ void RestModel::handleRestEvents(const std::vector<RestEvent>& events, bool anno
     if (restPhase_ == RestPhase::prompting) {
         promptNotification_ = NotificationAnswer::notSent;
         ++promptPosts_;
+        promptPostAwaited_ = false;
+        promptHeld_ = false;
         if (services_.canNotify) {
             notifier_.remove(restPromptId);
         }
@@ -190,12 +194,19 @@ void RestModel::promptNow() {
 }
 
 void RestModel::repostRestPrompt() {
-    if (restPhase_ == RestPhase::prompting && !notifier_.showing(restPromptId)) {
+    if (restPhase_ == RestPhase::prompting && !promptPostAwaited_ && !notifier_.showing(restPromptId)) {
+        sendRestPrompt();
+    }
+}
+
+void RestModel::sendHeldRestPrompt() {
+    if (std::exchange(promptHeld_, false) && restPhase_ == RestPhase::prompting) {
         sendRestPrompt();
     }
 }
 
 void RestModel::sendRestPrompt() {
+    promptHeld_ = false;
     // Posted again after its server left with it: the surfaces wait to hear whether it shows anew.
     const bool afterLoss = promptNotification_ == NotificationAnswer::lost;
     if (!settings_.notificationsEnabled() || !services_.canNotify) {
@@ -209,11 +220,16 @@ void RestModel::sendRestPrompt() {
     if (promptNotification_ != NotificationAnswer::shown && !afterLoss) {
         promptNotification_ = NotificationAnswer::awaited;
     }
+    promptPostAwaited_ = true;
     const QPointer<RestModel> self(this);
     notifier_.send(
         restPromptId, Copy::restPrompt(coach_->config().restInterval, settings_.personality()),
         [self, post, afterLoss](bool taken) {
-            if (self && self->promptPosts_ == post && self->promptNotification_ != NotificationAnswer::shown) {
+            if (!self || self->promptPosts_ != post) {
+                return;
+            }
+            self->promptPostAwaited_ = false;
+            if (self->promptNotification_ != NotificationAnswer::shown) {
                 self->answerPrompt(taken, afterLoss);
             }
         },
@@ -226,7 +242,8 @@ void RestModel::sendRestPrompt() {
 
 void RestModel::promptLost() {
     if (promptInActiveWindow && promptInActiveWindow()) {
-        // The window the person is at shows it: nothing more is needed, nor said.
+        // The window the person is at shows it: nothing more is needed, nor said, until they leave it.
+        promptHeld_ = true;
         promptNotification_ = NotificationAnswer::notSent;
         emit promptNotificationAnswered();
         return;

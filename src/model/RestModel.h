@@ -115,8 +115,12 @@ public:
 
     // The surface that showed the rest prompt went away and no bubble takes it: its notification (with
     // the switch on) comes up again if it was closed, as it is now the one place the prompt reaches the
-    // user. One still on the screen is left as it is.
+    // user. One still on the screen, or on its way to it, is left as it is.
     void repostRestPrompt();
+    // The person left the window that said the prompt as it came (closed it, went to another program): the
+    // notification held back then goes out now, still unanswered, once. Nothing goes out for a prompt that
+    // was posted as it came, nor one whose notification the switch kept back then or keeps back now.
+    void sendHeldRestPrompt();
 
     RestPhase restPhase() const { return restPhase_; }
     // What became of the notification of the rest prompt on show: one the server took said it to the person.
@@ -136,7 +140,8 @@ public:
     // The status item's; called only when set.
     std::function<void(RestPhase phase)> onRestPhaseChange;
     // The status item's: whether a prompt arriving now lands in the window the person is at, which says it
-    // as it comes; its notification then gives way, as one more would say it twice. Asked only when set.
+    // as it comes; its notification then waits for the person to leave that window (sendHeldRestPrompt),
+    // as one more while they are there would say it twice. Asked only when set.
     std::function<bool()> promptInActiveWindow;
 
 signals:
@@ -170,6 +175,11 @@ private:
     NotificationAnswer promptNotification_ = NotificationAnswer::notSent;
     // Counts the prompts' posts, so that an answer for one gone or replaced changes nothing.
     std::uint64_t promptPosts_ = 0;
+    // The latest post's answer has not come yet.
+    bool promptPostAwaited_ = false;
+    // The prompt on show was said by the window the person is at, and its notification waits for them to
+    // leave it.
+    bool promptHeld_ = false;
     std::optional<double> restRemaining_;
     std::optional<CoolDownState> coolDown_;
     // The running cool-down's ticking task, and when it started on the monotonic clock.

@@ -6,8 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
@@ -31,6 +33,8 @@ constexpr qint32 serverDefaultTimeout = -1;
 constexpr std::size_t departedKept = 16;
 // The bus itself answers at once; a bus that does not is no reason to hold up quitting.
 constexpr int busAnswerWaitMs = 2000;
+// How often quitting looks whether a post still on its way has been answered.
+constexpr unsigned long quitLookInterval = 5;
 
 QDBusMessage methodCall(const QString& method) {
     return QDBusMessage::createMethodCall(service, path, interface, method);
@@ -142,7 +146,8 @@ void Notifier::post(const std::string& id, const QString& body, Answers answers)
     call << QString::fromUtf8(title) << (posting.shown ? posting.shown->number : 0u) << appIcon << shown(title)
          << displayedBody(body) << actions << hints << serverDefaultTimeout;
     // As long as the bus waits for any answer: one that comes after answerWait still gives the number.
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    posting.call = connection_.asyncCall(call);
+    auto* watcher = new QDBusPendingCallWatcher(*posting.call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         posted(id, finished->reply());
@@ -156,6 +161,7 @@ void Notifier::posted(const std::string& id, const QDBusMessage& reply) {
     }
     Posting& posting = it->second;
     posting.awaitingReply = false;
+    posting.call.reset();
     const Answers answers = std::exchange(posting.answers, {});
     const std::optional<QString> replaced = std::exchange(posting.replacing, std::nullopt);
     const bool failed = reply.type() != QDBusMessage::ReplyMessage;
@@ -169,15 +175,7 @@ void Notifier::posted(const std::string& id, const QDBusMessage& reply) {
         post(id, body, std::move(waiting));
         return;
     }
-    std::optional<Shown> nowShown;
-    if (!failed && !reply.arguments().isEmpty()) {
-        const std::uint32_t number = reply.arguments().constFirst().toUInt();
-        // The server never hands out 0: that number means "a new notification". A server that has left
-        // since it answered took its notification with it.
-        if (number != 0 && !departed(reply.service())) {
-            nowShown = Shown{number, reply.service()};
-        }
-    }
+    const std::optional<Shown> nowShown = shownBy(reply);
     // A server that is missing, refuses or died fails every post alike: said once, until one goes through.
     if (nowShown) {
         failing_ = false;
@@ -204,6 +202,19 @@ void Notifier::posted(const std::string& id, const QDBusMessage& reply) {
     }
     // Told once the books are straight: whoever waits may send again.
     tell(answers, nowShown.has_value());
+}
+
+std::optional<Notifier::Shown> Notifier::shownBy(const QDBusMessage& reply) const {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t number = reply.arguments().constFirst().toUInt();
+    // The server never hands out 0: that number means "a new notification". A server that has left since it
+    // answered took its notification with it.
+    if (number == 0 || departed(reply.service())) {
+        return std::nullopt;
+    }
+    return Shown{number, reply.service()};
 }
 
 void Notifier::remove(const std::string& id) {
@@ -237,15 +248,39 @@ bool Notifier::showing(const std::string& id) const {
 }
 
 void Notifier::closeAll() {
-    bool closing = false;
+    // The answers of posts on their way are read as the bus's thread hands them over, not through the event
+    // loop, which the process may never run again. A short sleep between looks: this happens once, at the end.
+    const QDeadlineTimer deadline(quitWait);
+    const auto answered = [&deadline](const QDBusPendingCall& call) {
+        while (!call.isFinished() && !deadline.hasExpired()) {
+            QThread::msleep(quitLookInterval);
+        }
+        return call.isFinished();
+    };
+    std::vector<Shown> closing;
+    const auto closeOnce = [&closing](const Shown& notification) {
+        const bool known = std::any_of(closing.begin(), closing.end(), [&](const Shown& other) {
+            return other.number == notification.number && other.server == notification.server;
+        });
+        if (!known) {
+            closing.push_back(notification);
+        }
+    };
     for (const auto& [id, posting] : postings_) {
         if (posting.shown) {
-            close(*posting.shown);
-            closing = true;
+            closeOnce(*posting.shown);
+        }
+        if (posting.awaitingReply && posting.call && answered(*posting.call)) {
+            if (const std::optional<Shown> late = shownBy(posting.call->reply())) {
+                closeOnce(*late);
+            }
         }
     }
     postings_.clear();
-    if (closing) {
+    for (const Shown& notification : closing) {
+        close(notification);
+    }
+    if (!closing.empty()) {
         // The bus answers only once it has read what was sent before the question: the closes have left
         // the process by then, whether or not their server has handled them.
         connection_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),

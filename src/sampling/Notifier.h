@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     // the message; a server started on demand answers well within it. A later answer still records the
     // notification's number, so that it is replaced and closed as any other.
     static constexpr std::chrono::milliseconds answerWait{5000};
+    // How long quitting waits for the numbers of posts still unanswered, so that it can close what they
+    // showed: a server that answers later than this, or never, does not hold the quit up longer.
+    static constexpr std::chrono::milliseconds quitWait{1000};
 
     // On the session bus.
     explicit Notifier(AppIdentity identity = AppIdentity());
@@ -53,8 +57,11 @@ public:
               std::function<void()> lost = nullptr) override;
     void remove(const std::string& id) override;
     bool showing(const std::string& id) const override;
-    // Takes every notification this notifier has on the screen down, as the program quits: returns once
-    // the closes are on their way to the bus, which the process may leave right after. Nothing is told.
+    // Takes every notification this notifier has on the screen down, as the program quits, those of posts
+    // still unanswered included: their answers are waited for up to quitWait, not at all when none is on
+    // its way. Returns once the closes are on their way to the bus, which the process may leave right
+    // after. Runs no event loop, so that it also serves when the display went and the process is ending
+    // through exit(). Nothing is told.
     void closeAll();
     // There is no permission to ask for: notifications can be shown when a server answers.
     void requestPermission(std::function<void(bool granted)> completion) override;
@@ -92,6 +99,8 @@ private:
         // Of the latest send.
         std::function<void()> lost;
         bool closeOnReply = false;
+        // The post on its way, read directly as the program quits.
+        std::optional<QDBusPendingCall> call;
     };
 
     bool usable() const;
@@ -99,6 +108,8 @@ private:
     static void tell(const Answers& answers, bool taken);
     void post(const std::string& id, const QString& body, Answers answers);
     void posted(const std::string& id, const QDBusMessage& reply);
+    // The notification a post's answer gives, if it is one on the screen.
+    std::optional<Shown> shownBy(const QDBusMessage& reply) const;
     void close(const Shown& notification);
     // The posting showing `number` from the server that sent `signal`.
     std::map<std::string, Posting>::iterator showingFrom(std::uint32_t number, const QDBusMessage& signal);

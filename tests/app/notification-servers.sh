@@ -7,8 +7,11 @@
 # nor anything on the server that left. A server that answers only 7 s after showing the prompt (the program
 # stops waiting at 5 s) has that notification replaced, never doubled, and closed as the prompt is answered.
 # A server that leaves while the window is closed on the prompt, with none to take the name, brings the
-# prompt back into the window at once. Quitting by a signal and by Ctrl+Q takes the prompt's notification
-# down.
+# prompt back into the window at once. A prompt arriving in the window while the person is at it goes out
+# only as they leave it for another program unanswered, once however often they come back and leave again,
+# and not at all when they answered it there. Quitting by a signal and by Ctrl+Q takes the prompt's
+# notification down, also one whose server answers only after the quit began, and so does the X server
+# going away.
 # Usage: notification-servers.sh <path of the halvrick executable>
 set -u
 
@@ -69,12 +72,16 @@ question="We've been at this for"
 is_window() { [ "$WIDTH" -ge 340 ] && [ "$WIDTH" -le 344 ]; }
 window_shows() { program_window is_window >/dev/null; }
 window_hidden() { ! window_shows; }
+# Sets `window` to the program's window on show: one that came back is a new window.
+find_window() {
+    window=$(program_window is_window) || fail "the program shows no window"
+    window=${window%% *}
+}
 # The program with no tray and its window up; `window` is the window.
 start_without_tray() {
     start_program HALVRICK_REST_MINUTES=0.1
     wait_for 30 window_shows || fail "no window showed without a tray"
-    window=$(program_window is_window)
-    window=${window%% *}
+    find_window
 }
 # Input in another program: a stretch of work starts or goes on, and the prompt comes 6 s into it.
 work_elsewhere() { xdotool windowactivate --sync "$elsewhere" key a; }
@@ -124,12 +131,49 @@ wait_for 10 window_shows || fail "the prompt did not come back into the window w
 prompt=$(sed -n "s/^Notify [0-9]* \($question.*\)/\1/p" "$work/server-last" | tail -n1)
 at_spi press "Not now" "$prompt" >/dev/null || fail "the window that came back does not show the prompt"
 
+# A prompt arriving in the window the person is at is said there: no notification goes out while they stay.
+# Answered there, it goes nowhere as they leave; left unanswered, it goes out as they leave, once.
+start_server present
+prompts() { grep -c 'REST: promptShown' "$work/app.log"; }
+# Input at the window, which then has the keyboard, the pointer off it (a card coming under the pointer waits
+# for it to leave): the next prompt comes 6 s into it.
+prompt_at_window() {
+    local before at
+    before=$(prompts)
+    at=$(program_window is_window) || fail "the program shows no window"
+    read -r window X Y WIDTH HEIGHT <<<"$at"
+    if [ "$X" -gt 20 ]; then
+        xdotool mousemove 5 5
+    else
+        xdotool mousemove $((X + WIDTH + 20)) $((Y + HEIGHT + 20))
+    fi
+    xdotool windowactivate --sync "$window" key shift
+    came() { [ "$(prompts)" -gt "$before" ]; }
+    wait_for 40 came || fail "no prompt came while the window had the keyboard"
+}
+notified_here() { grep -c "^Notify [0-9]* $question" "$work/server-present"; }
+prompt_at_window
+not_now
+xdotool windowactivate --sync "$elsewhere"
+prompt_at_window
+[ "$(notified_here)" -eq 0 ] || fail "a prompt arriving in the window the person is at went out as a notification"
+xdotool windowactivate --sync "$elsewhere"
+wait_for 10 wrote present "^Notify [0-9]* $question" || fail "the prompt left unanswered did not go out as the person left"
+find_window
+xdotool windowactivate --sync "$window"
+xdotool windowactivate --sync "$elsewhere"
+not_now
+closes_prompt present || fail "\"Not now\" did not close the notification of the prompt left unanswered"
+[ "$(notified_here)" -eq 1 ] ||
+    fail "one prompt was left unanswered, one answered in the window, but $(notified_here) went out"
+end_server present
+
 # Quitting takes the prompt's notification down: on a signal, then by Ctrl+Q in the window.
 start_server quit
 work_elsewhere
 wait_for 40 wrote quit "^Notify [0-9]* $question" || fail "the next prompt did not go out"
 quit_program
-wrote quit "^Close $(prompt_number quit)\$" || fail "quitting on SIGTERM left the prompt's notification up"
+wait_for 10 wrote quit "^Close $(prompt_number quit)\$" || fail "quitting on SIGTERM left the prompt's notification up"
 start_without_tray
 work_elsewhere
 second_prompt() { [ "$(grep -c "^Notify [0-9]* $question" "$work/server-quit")" -ge 2 ]; }
@@ -137,6 +181,30 @@ wait_for 40 second_prompt || fail "the prompt of the second start did not go out
 xdotool windowactivate --sync "$window" key ctrl+q
 wait_for 20 ended || fail "the program did not quit on Ctrl+Q"
 app=
-wrote quit "^Close $(prompt_number quit)\$" || fail "quitting by Ctrl+Q left the prompt's notification up"
+wait_for 10 wrote quit "^Close $(prompt_number quit)\$" || fail "quitting by Ctrl+Q left the prompt's notification up"
 
-echo "notification-servers: a prompt went out anew to a server that took the name over and was closed there, never another program's notification under the old number; a late answer was kept, its notification replaced rather than doubled and closed; a server leaving brought the prompt back into the closed window; quitting closed the prompt's notification"
+# A server that shows the prompt at once but answers 0.6 s later, the program quitting meanwhile: quitting waits
+# a moment for the answer and closes the notification it numbers.
+start_server answer-at-quit --take-over --answer-after 0.6
+end_server quit
+start_without_tray
+work_elsewhere
+wait_for 40 wrote answer-at-quit "^Notify [0-9]* $question" || fail "the prompt did not go out to the slow server"
+quit_program
+wait_for 10 wrote answer-at-quit "^Close $(prompt_number answer-at-quit)\$" ||
+    fail "quitting before the server answered left the prompt's notification up"
+
+# The X server goes away under the program, which Qt and Xlib end with exit(): the notification goes too.
+start_server display --take-over
+end_server answer-at-quit
+start_without_tray
+work_elsewhere
+wait_for 40 wrote display "^Notify [0-9]* $question" || fail "the prompt did not go out before the X server went"
+kill -KILL "$xvfb"
+wait_for 20 ended || fail "the program outlived its X server"
+wait "$app"
+app=
+wait_for 10 wrote display "^Close $(prompt_number display)\$" ||
+    fail "the X server going away left the prompt's notification up"
+
+echo "notification-servers: a prompt went out anew to a server that took the name over and was closed there, never another program's notification under the old number; a late answer was kept, its notification replaced rather than doubled and closed; a server leaving brought the prompt back into the closed window; a prompt arriving in the window the person was at went out once as they left it unanswered, and not when answered there; quitting closed the prompt's notification, also one the server answered only after the quit began, and so did the X server going away"

@@ -409,7 +409,8 @@ TEST_F(StatusItemBubbleTest, TheNotificationsSwitchOnEverySurface) {
 // A notification is read out by the desktop: a reminder or a rest prompt that a server took as one is not
 // said again by the bubble or the popover's card that shows it. Until the server answers the surface holds
 // its words; refused (no server, an error, no answer in time), or with the switch off, the surface says it,
-// once. In the open popover the focus moving onto the prompt says it, and no notification goes out for it.
+// once. In the open popover the focus moving onto the prompt says it, and no notification goes out for it
+// while the person is there.
 TEST_F(StatusItemBubbleTest, AMessageItsNotificationSaidIsNotSaidAgain) {
     enum class Server { takes, refuses, switchOff };
     for (const bool popoverOpen : {false, true}) {
@@ -583,6 +584,109 @@ TEST_F(StatusItemBubbleTest, AHeadsUpNobodySaidIsSaidByThePopoverOpeningOnIt) {
         EXPECT_EQ(std::count(log.begin(), log.end(), message), expected) << "said once";
         controller->closePopover();
         wait(1s);
+    }
+}
+
+// A prompt arriving in the popover or the window the person is at is said there, and its notification waits
+// for them to leave it: it goes out once they do, unanswered, whichever way they leave, and not again as they
+// come back and leave again. Answered there, or the program quitting, it goes nowhere.
+TEST_F(StatusItemBubbleTest, APromptSaidWhereThePersonIsGoesOutOnceAsTheyLeaveItUnanswered) {
+    enum class Leave { popoverCloses, trayGoes, anotherWindow, minimised, windowCloses, trayComes, quits };
+    struct Case {
+        const char* what;
+        bool tray;
+        Leave leave;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"the popover closes", true, Leave::popoverCloses, false},
+        {"the popover closes on the answered prompt", true, Leave::popoverCloses, true},
+        {"the tray goes", true, Leave::trayGoes, false},
+        {"another window takes the keyboard", false, Leave::anotherWindow, false},
+        {"another window takes the keyboard from the answered prompt", false, Leave::anotherWindow, true},
+        {"the window is minimised", false, Leave::minimised, false},
+        {"the window is closed", false, Leave::windowCloses, false},
+        {"a tray comes", false, Leave::trayComes, false},
+        {"quitting", false, Leave::quits, false},
+    };
+    QWidget elsewhere;
+    elsewhere.show();
+    // The prompt's posts alone: "Not now" says a line that goes out as a heads-up where no bubble shows it.
+    const auto promptPosts = [this] {
+        return std::count_if(notifier.sent.begin(), notifier.sent.end(),
+                             [](const auto& post) { return post.first == "rest-prompt"; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAfresh();
+        notifier.sent.clear();
+        notifier.awaiting.clear();
+        notifier.onScreen.clear();
+        withTray = c.tray;
+        makeController();
+        settings->setNotificationsEnabled(true);
+        PopupPanel& window = controller->popoverPanel();
+        if (c.tray) {
+            openPopoverPointerElsewhere();
+        } else {
+            QApplication::setActiveWindow(&window);
+        }
+        ASSERT_TRUE(controller->isPopoverShown() && window.isActiveWindow());
+
+        world.advance(1);
+        model->ingestLoad(5, world.now);
+        model->rest().handleRestEvents(model->rest().coach().promptNow(), true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(promptPosts(), 0) << "said where the person is";
+        if (c.answered) {
+            model->rest().notNow();
+        }
+        switch (c.leave) {
+        case Leave::popoverCloses:
+        case Leave::windowCloses:
+            controller->closePopover();
+            break;
+        case Leave::trayGoes:
+            ASSERT_TRUE(trayWatch->trayGoes());
+            break;
+        case Leave::anotherWindow:
+            QApplication::setActiveWindow(&elsewhere);
+            break;
+        case Leave::minimised:
+            window.showMinimized();
+            break;
+        case Leave::trayComes:
+            ASSERT_NE(trayWatch->trayComes(), nullptr);
+            break;
+        case Leave::quits:
+            controller->prepareToQuit();
+            break;
+        }
+        QCoreApplication::processEvents();
+        const std::ptrdiff_t goesOut = c.answered || c.leave == Leave::quits ? 0 : 1;
+        EXPECT_EQ(promptPosts(), goesOut);
+        if (c.leave == Leave::popoverCloses || c.leave == Leave::trayComes) {
+            EXPECT_EQ(controller->bubbleContent(), c.answered ? BubbleContent::none : BubbleContent::restPrompt)
+                << "the bubble takes it too";
+        }
+
+        // Back at it and gone again, once closed by the person and once on the screen.
+        for (const bool onScreen : {false, true}) {
+            notifier.answerPosts(onScreen);
+            if (c.leave == Leave::quits) {
+                break;
+            }
+            controller->showPopover();
+            QApplication::setActiveWindow(&window);
+            QCoreApplication::processEvents();
+            QApplication::setActiveWindow(&elsewhere);
+            QCoreApplication::processEvents();
+            // Where no bubble takes it, a window closed on it brings its notification up again: not left here.
+            if (controller->showsBubbles()) {
+                controller->closePopover();
+            }
+            EXPECT_EQ(promptPosts(), goesOut) << (onScreen ? "on the screen" : "closed by the person");
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 # A second program, with notifications switched on and a notification server on its bus, lives a scripted day
 # of input, a rest prompt that comes due with the popover open and is answered in the bubble once the popover
 # is closed, a break and a busy loop; its ledger must book them as they happened, and the prompt, which came
-# due where the person was, must have gone out as no notification. A third gets a reminder due at the next whole
+# due where the person was, must have gone out as one notification only as the popover closed on it unanswered,
+# withdrawn when the break began. A third gets a reminder due at the next whole
 # minute with no notification server at all: it shows its bubble, warns once and must quit as quickly with
 # the bubble up; last the X server is killed under a fourth program and the ledger must be saved all the same.
 # Usage: end-to-end.sh <path of the halvrick executable>
@@ -304,6 +305,8 @@ wide_windows() {
     echo "$n"
 }
 [ "$(wide_windows)" -eq 1 ] || fail "the rest prompt showed a bubble beside the open popover"
+[ "$(grep -c '^Notify ' "$notifications")" -eq 0 ] \
+    || fail "a prompt that came due in the open popover went out as a notification at once: $(cat "$notifications")"
 # Escape closes the popover, and the prompt, still due, moves into the bubble.
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
@@ -320,10 +323,14 @@ wait_for 10 locate_rest_button || fail "the rest prompt bubble shows no answer b
 xdotool mousemove $((bx + px)) $((by + py)) click 1
 rest_started=$(now)
 wait_for 20 rest_event restStarted || fail "clicking \"Let's rest\" at $px,$py of the bubble started no break"
-# The switch is on, but the prompt came due in the open popover, where the person was and the focus moving
-# onto its answer said it: no notification went out to say it again, then or as it moved into the bubble.
-[ "$(grep -c '^Notify ' "$notifications")" -eq 0 ] \
-    || fail "a prompt that came due in the open popover went out as a notification: $(cat "$notifications")"
+# The switch is on. The prompt came due in the open popover, where the person was and the focus moving onto
+# its answer said it; it went out as one notification as the popover closed on it unanswered, and the break
+# withdrew it.
+prompt_withdrawn() { grep -q '^Close 1$' "$notifications"; }
+wait_for 20 prompt_withdrawn \
+    || fail "the prompt's notification was not withdrawn when the break began: $(cat "$notifications")"
+[ "$(grep -c '^Notify ' "$notifications")" -eq 1 ] \
+    || fail "one prompt left unanswered in the popover, but these notifications: $(cat "$notifications")"
 wait_for 150 rest_event breakCompleted \
     || fail "two minutes without input did not complete the break (the coach is $(rest_phase))"
 

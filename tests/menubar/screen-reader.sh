@@ -12,12 +12,13 @@
 # program, a rest prompt arriving in the window is said once, with a notification server that refuses it
 # and with none. A menu opened from the keyboard is said on its first item, opened again too: the popover's
 # "More" and a card's "Share…". With a notification daemon that Orca reads, a rest prompt arriving in the
-# open popover is said once, no notification going out for it, and one arriving while another program is
-# active is read from its notification once. What a press changes is said: the roast card saved from the
-# save dialog and copied by "Copy Image", the vitals' folders measured, a challenge started and the question
-# of "Give up"; with no tray, the person coming back to the window is on the first answer of a prompt that came
-# while they were away, its question said with it. Orca speaks into its log alone, in English:
-# speech-dispatcher is never started.
+# open popover is said once, no notification going out for it while the person is there; left unanswered as
+# the popover closes, it goes out then and is read from its notification once, its bubble saying nothing
+# more. One arriving while another program is active is read from its notification once. What a press
+# changes is said: the roast card saved from the save dialog and copied by "Copy Image", the vitals' folders
+# measured, a challenge started and the question of "Give up"; with no tray, the person coming back to the
+# window is on the first answer of a prompt that came while they were away, its question said with it. Orca
+# speaks into its log alone, in English: speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -481,8 +482,10 @@ menu_said_from_keys "Share…" Return "Copy Image"
 
 # A notification daemon that Orca reads ("Notification Halvrick …"), the tray still up, and a rest prompt due 6 s
 # into work. A prompt arriving in the open popover, where the person is, is said there once, and no
-# notification goes out to say it again. One arriving while another program is active goes out as a
-# notification, which Orca reads, once: its bubble says nothing more.
+# notification goes out to say it again while they are there. Left unanswered, the popover closed, it goes
+# out as a notification, which Orca reads, once: the road back for whoever did not take it in. One arriving
+# while another program is active goes out as a notification at once, which Orca reads, once. Neither one's
+# bubble says anything more.
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 daemon=
@@ -504,6 +507,30 @@ wait_for 10 daemon_up || fail "notification-daemon did not take the name: $(cat 
 daemon_answers() {
     dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications \
         org.freedesktop.Notifications.GetServerInformation >/dev/null || fail "notification-daemon did not answer"
+}
+# Waits until whatever the program would say now has gone to Orca: two ticks more in its log, so that it has
+# gone round its event loop since the daemon answered, then a notification of this script's own, which Orca
+# reads after it.
+settle() {
+    local ticks
+    ticks=$(grep -c ' · rest ' "$work/app.log")
+    two_ticks_more() { [ "$(grep -c ' · rest ' "$work/app.log")" -ge $((ticks + 2)) ]; }
+    wait_for 10 two_ticks_more || fail "the program's log went quiet"
+    from=$(mark)
+    "$server_python" -c 'import dbus
+server = dbus.SessionBus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+dbus.Interface(server, "org.freedesktop.Notifications").Notify("Script", 0, "", "Settled", "Nothing more.", [], {}, 2000)' ||
+        fail "the script's own notification could not be posted"
+    expect_said 10 "the script's own notification" "Notification Settled"
+}
+# Since `prompt_from`, the prompt was read once from its notification and never said by its bubble.
+# Usage: read_once_from_notification <what the failure calls the prompt>
+read_once_from_notification() {
+    local read_out said_here
+    read_out=$(said_since "$prompt_from" | grep -c "Notification Halvrick $question")
+    said_here=$(said_since "$prompt_from" | grep -c "notification $question")
+    [ "$read_out" -eq 1 ] && [ "$said_here" -eq 0 ] ||
+        fail "the prompt $1 was read $read_out times from its notification and said $said_here times by the bubble"
 }
 HALVRICK_REST_MINUTES=0.1 start_program
 wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared with the daemon"
@@ -527,6 +554,18 @@ for _ in $(seq 10); do
     wait_for 3 said "$from" "Not now push button" && break
 done
 said "$from" "Not now push button" || fail "Shift+Tab never reached \"Not now\""
+# Left unanswered: Escape closes the popover, the bubble takes the prompt and its notification goes out.
+from=$(mark)
+prompt_from=$from
+xdotool key Escape
+wait_for 10 popover_hidden || fail "Escape did not close the popover"
+expect_said 20 "the notification of the prompt left unanswered in the popover" "Notification Halvrick $question"
+settle
+read_once_from_notification "left unanswered in the popover"
+# Opened again on the prompt, the popover puts the focus on its "Not now", which answers it.
+from=$(mark)
+open_popover "on the prompt left unanswered"
+expect_said 10 "the rest card's focused answer" "Not now push button"
 xdotool key space Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
 xdotool windowactivate --sync "$elsewhere"
@@ -535,26 +574,12 @@ prompt_from=$from
 xdotool key a
 expect_said 40 "the notification of a rest prompt arriving while another program is active" \
     "Notification Halvrick $question"
-# Two ticks more in the program's log: it has gone round its event loop since the daemon answered, so that
-# whatever its bubble would say has gone to Orca before a notification of this script's own, which Orca then
-# reads.
-ticks=$(grep -c ' · rest ' "$work/app.log")
-two_ticks_more() { [ "$(grep -c ' · rest ' "$work/app.log")" -ge $((ticks + 2)) ]; }
-wait_for 10 two_ticks_more || fail "the program's log went quiet"
-from=$(mark)
-"$server_python" -c 'import dbus
-server = dbus.SessionBus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
-dbus.Interface(server, "org.freedesktop.Notifications").Notify("Script", 0, "", "Settled", "Nothing more.", [], {}, 2000)' ||
-    fail "the script's own notification could not be posted"
-expect_said 10 "the script's own notification" "Notification Settled"
-read_out=$(said_since "$prompt_from" | grep -c "Notification Halvrick $question")
-said_here=$(said_since "$prompt_from" | grep -c "notification $question")
-[ "$read_out" -eq 1 ] && [ "$said_here" -eq 0 ] ||
-    fail "the prompt a notification showed was read $read_out times from it and said $said_here times by the bubble"
+settle
+read_once_from_notification "arriving while another program was active"
 # Ended before the desktop goes, so that it quits as on any other day.
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 app=
 
-echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too, and, with a notification daemon Orca reads, a rest prompt arriving in the open popover, once, with no notification, and one arriving while another program was active, once, from its notification"
+echo "screen-reader: Orca said the first-run greeting, a heads-up, the evening card once, a heads-up in the open popover, a break ended, a rest prompt in its bubble and on the popover's focused answer, a cool-down's start and step, the roast card reached by Tab, a reminder in the open popover with no notification server, once, and, with no tray, a rest prompt arriving in the window while another program was active, once with a server refusing it and once with none, the first items of \"More\" and \"Share…\" opened from the keyboard, a second time too, and, with a notification daemon Orca reads, a rest prompt arriving in the open popover, once, with no notification while the popover was open and once from its notification as it closed on it unanswered, and one arriving while another program was active, once, from its notification"
 echo "screen-reader: Orca also said what a press changed: the roast card saved and copied, the folders measured, a challenge started and the question of \"Give up\", and, with no tray, the first answer of a prompt that came while another program was active, with its question, on coming back to the window"

@@ -205,6 +205,54 @@ TEST_F(RestModelTest, APromptWhoseNotificationLeftWithItsServerIsShownAgain) {
     EXPECT_EQ(notifier.sent.size(), 5u) << "the person is back at the window that shows it";
     EXPECT_THAT(seen, ElementsAre(testing::Pair(5, notSent)));
     EXPECT_EQ(dueAgain, 2);
+    inWindow = false;
+    model->sendHeldRestPrompt();
+    EXPECT_EQ(notifier.sent.size(), 6u) << "the person left the window";
+}
+
+// A prompt the window the person is at said as it came goes out as they leave it unanswered, once, and
+// nowhere when they answered it there or when the switch kept it back as it came or keeps it back as they
+// leave. Whatever brings it up again waits for the answer of the post on its way.
+TEST_F(RestModelTest, APromptTheWindowSaidGoesOutOnceAsThePersonLeavesItUnanswered) {
+    model->promptInActiveWindow = [] { return true; };
+    struct Case {
+        const char* what;
+        bool onAsItCame;
+        bool onAsTheyLeave;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"left unanswered", true, true, false},
+        {"answered in the window", true, true, true},
+        {"the switch off as it came", false, true, false},
+        {"the switch off as they leave", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.sent.clear();
+        settings.setNotificationsEnabled(c.onAsItCame);
+        model->promptNow();
+        ASSERT_EQ(model->restPhase(), RestPhase::prompting);
+        EXPECT_TRUE(notifier.sent.empty()) << "said by the window";
+        settings.setNotificationsEnabled(c.onAsTheyLeave);
+        if (c.answered) {
+            model->notNow();
+        }
+        model->sendHeldRestPrompt();
+        model->sendHeldRestPrompt();
+        const bool goesOut = c.onAsItCame && c.onAsTheyLeave && !c.answered;
+        EXPECT_EQ(notifier.sent.size(), goesOut ? 1u : 0u);
+        if (goesOut) {
+            model->repostRestPrompt();
+            EXPECT_EQ(notifier.sent.size(), 1u) << "its answer is on its way";
+            notifier.answerPosts(true);
+            notifier.close("rest-prompt");
+            model->sendHeldRestPrompt();
+            EXPECT_EQ(notifier.sent.size(), 1u) << "closed by the person, it is not held again";
+        }
+        model->notNow();
+        notifier.answerPosts(false);
+    }
 }
 
 TEST_F(RestModelTest, EndingABreakWorksOnlyDuringOneAndSaysNothing) {

@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -610,6 +612,54 @@ TEST_F(NotifierTest, QuittingClosesEveryNotificationOnTheScreen) {
     std::vector<uint> closed = server_.closed;
     std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (std::vector<uint>{server_.notified[0].id, server_.notified[1].id, server_.notified[2].id}));
+}
+
+// Quitting also closes what posts still unanswered numbered, reading their answers as they come with no
+// event loop running (the display may have gone with it): it waits a moment for them, and no longer for a
+// server that does not answer, closing each notification once.
+TEST_F(NotifierTest, QuittingWaitsAMomentForTheNumbersOfPostsStillUnanswered) {
+    using namespace std::chrono_literals;
+    server_.answersAfter = 100ms;
+    // The program quits on a thread of its own, so that the server, on this one, answers meanwhile.
+    std::atomic<bool> quit = false;
+    std::atomic<bool> shownFirst = false;
+    const std::unique_ptr<QThread> program(QThread::create([&] {
+        Notifier notifier(AppIdentity(), client());
+        notifier.send("rest-prompt", "Time to stretch.");
+        QDeadlineTimer deadline(10s);
+        while (!notifier.showing("rest-prompt") && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        shownFirst = notifier.showing("rest-prompt");
+        // A replacement of the notification on show, and a new one, both unanswered as quitting begins.
+        notifier.send("rest-prompt", "Still there?");
+        notifier.send("reminder-1", "Water the plants");
+        notifier.closeAll();
+        quit = true;
+    }));
+    program->start();
+    ASSERT_TRUE(waitFor([&] { return quit.load(); }));
+    program->wait();
+    ASSERT_TRUE(shownFirst);
+    // On the same connection as the closes, so that they have all been handled.
+    Notifier notifier(AppIdentity(), client());
+    roundTrip(notifier);
+    ASSERT_EQ(server_.notified.size(), 3u);
+    std::vector<uint> closed = server_.closed;
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(closed, (std::vector<uint>{server_.notified[0].id, server_.notified[2].id}))
+        << "the replaced notification closed once, the new one closed too";
+
+    // A server that never answers holds quitting up a moment alone.
+    server_.closed.clear();
+    server_.answersAfter = 1h;
+    notifier.send("rest-prompt", "Time to stretch.");
+    QElapsedTimer quitting;
+    quitting.start();
+    notifier.closeAll();
+    EXPECT_LT(quitting.elapsed(), std::chrono::milliseconds(Notifier::quitWait + 4s).count());
+    roundTrip(notifier);
+    EXPECT_TRUE(server_.closed.empty());
 }
 
 TEST_F(NotifierTest, PermissionMeansAServerAnswers) {
