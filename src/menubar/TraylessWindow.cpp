@@ -3,6 +3,7 @@
 #include "menubar/PopupPanel.h"
 #include "model/Copy.h"
 #include "pea/WindowWatch.h"
+#include "ui/WindowKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -222,6 +223,8 @@ void TraylessWindow::tellWhereItWent() {
     QPushButton* quit = note_->addButton(text(Copy::quitHalvrick), QMessageBox::DestructiveRole);
     note_->setDefaultButton(note_->addButton(QMessageBox::Ok));
     note_->setEscapeButton(note_->defaultButton());
+    // A held Return presses its button once, as in every other window of ours.
+    WindowKeys::install(*note_);
     connect(quit, &QPushButton::clicked, this, [this] {
         if (hooks_.quit) {
             hooks_.quit();

@@ -6,6 +6,7 @@
 #include "menubar/TraylessWindow.h"
 
 #include "model/Copy.h"
+#include "ui/WindowKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -149,6 +150,7 @@ TEST_F(TraylessWindowTest, ClosedByThePersonItSaysOnceWhereTheProgramWent) {
     EXPECT_EQ(static_cast<QAbstractButton*>(said->defaultButton()), said->escapeButton())
         << "Return and Escape leave it running";
     EXPECT_NE(said->defaultButton()->text().remove(QLatin1Char('&')), text(Copy::quitHalvrick));
+    EXPECT_TRUE(WindowKeys::covers(*said->defaultButton())) << "a held Return presses it once";
 
     panel.show();
     EXPECT_EQ(note(), nullptr) << "the note goes as the window comes back";
