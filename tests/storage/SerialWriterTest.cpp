@@ -127,8 +127,9 @@ TEST(SerialWriterTest, DestructionRunsEveryPostedWriteAndDropsTheirOutcomes) {
     Trace trace;
     int outcomes = 0;
     {
-        SerialWriter writer;
+        // Made before the writer, so that it outlives the write still waiting on it as the writer goes.
         std::latch stalled(1);
+        SerialWriter writer;
         writer.post([&] {
             stalled.wait();
             return true;
