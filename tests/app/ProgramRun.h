@@ -39,10 +39,13 @@ inline void setWallClock(QProcessEnvironment& environment, const QString& moment
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HALVRICK_FAKETIME_LIBRARY));
     environment.insert(QStringLiteral("FAKETIME"), moment);
     environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    // A sanitized build would refuse a library loaded ahead of its runtime.
+    // A sanitized build would refuse a library loaded ahead of its runtime, and clang's allocator, timing
+    // its returns of memory, would ask the faked clock for the time with its lock held: libfaketime's first
+    // look-up allocates, and waits for that lock for ever.
     const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), (sanitizer.isEmpty() ? QString() : sanitizer + ':') +
-                                                           QStringLiteral("verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (sanitizer.isEmpty() ? QString() : sanitizer + ':') +
+                           QStringLiteral("verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1"));
 }
 #endif
 
