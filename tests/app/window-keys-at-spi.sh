@@ -96,15 +96,17 @@ focused_controls() {
     tree=$(at_spi tree) && grep '(focused)$' <<<"$tree"
 }
 held_on=()
-# Holds `key` on the first row's Ignore in the program's window, then types Tab, which moves the focus on once
-# every repeat before it was handled, whichever road the keys take. The row goes and the focus passes to the
-# next row's Ignore, which the repeats do not press: `ignored` applications are ignored in all by then.
+# Holds `key` on the first busy program's Ignore in the program's window, then types Tab, which moves the
+# focus on once every repeat before it was handled, whichever road the keys take. The row goes and the focus
+# passes to the next row's Ignore, which the repeats do not press: `ignored` applications are ignored in all
+# by then.
 # Usage: hold_on_first_row <key> <ignored>
 hold_on_first_row() {
     local key=$1 ignored=$2 row focused
     wait_for 20 activate || fail "the program did not show its window"
     wait_for 30 two_rows || fail "the window does not show two rows to ignore"
-    row=$(rows | head -n1)
+    # A row of its own busy programs: what else a busy machine runs comes and goes.
+    row=$(rows | grep -m1 '^keyhog') || fail "the window shows no row of the busy programs"
     focus_on "Ignore $row"
     hold "$key"
     focused=$(focused_controls)
