@@ -121,12 +121,7 @@ wait_for 20 home_shows || fail "the program's window did not show the second tim
 read -r win _ < <(program_window home_window)
 close_by_key "$win" ctrl+w
 wait_for 10 home_gone || fail "Ctrl+W did not close the program's window the second time"
-xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 10 elsewhere_shows || fail "the other window did not show"
-other=$(elsewhere)
+show_another_program 300x100+900+600
 xdotool windowfocus --sync "$other" || fail "could not give the other window the keyboard"
 for _ in $(seq 1 120); do
     home_shows && break

@@ -18,11 +18,7 @@ tell_more() {
 }
 
 window_of() { [ "$NAME" = Halvrick ]; }
-xmessage -geometry 300x100+900+650 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 30 elsewhere_shows || fail "the other program's window did not show"
+show_another_program 300x100+900+650 30
 settings_shows() { xdotool search --onlyvisible --name '^Halvrick Settings$' >/dev/null 2>&1; }
 settings_gone() { ! settings_shows; }
 menu_shows() { edge 0 shows "Roast card…" 2>/dev/null; }

@@ -104,11 +104,7 @@ walking_from=$SECONDS
 walk --to "What changed…" || fail "Tab did not reach \"What changed…\""
 prompt_shows() { at_spi tree 2>/dev/null | grep -q "push button 'Not now'"; }
 prompt_shows && fail "the rest card came before the walk to \"What changed…\" ended ($((SECONDS - walking_from)) s)"
-xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 10 elsewhere_shows || fail "the other window did not show"
+show_another_program 300x100+900+600
 xdotool windowfocus --sync "$(elsewhere)" || fail "could not give the other window the keyboard"
 # The person types on in the other window until the card shows.
 (

@@ -26,11 +26,7 @@ to_window() {
 pointer_in() { xdotool mousemove --sync $((x + width - 6)) $((y + 6)); }
 pointer_out() { xdotool mousemove --sync 4 796; }
 
-xmessage -geometry 300x100+900+650 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 30 elsewhere_shows || fail "the other program's window did not show"
+show_another_program 300x100+900+650 30
 to_elsewhere() { xdotool windowfocus --sync "$(elsewhere)" || fail "could not give the other window the keyboard"; }
 has() { at_spi tree 2>/dev/null | grep -qF "$1"; }
 lacks() { ! has "$1"; }

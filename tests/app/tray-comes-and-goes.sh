@@ -32,12 +32,7 @@ wait_for 10 wm_runs || fail "xfwm4 did not start"
 is_icon() { [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; }
 icon_shows() { program_window is_icon >/dev/null; }
 
-xmessage -geometry 300x100+100+600 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 10 elsewhere_shows || fail "the other window did not show"
-other=$(elsewhere)
+show_another_program 300x100+100+600
 # The window came as the tray went, leaving the keyboard with the other program.
 came_quietly() {
     local focus

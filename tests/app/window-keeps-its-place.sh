@@ -80,12 +80,7 @@ misplaced() {
 }
 
 # The other program, away from where the window goes; the pointer rests on neither.
-xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 10 elsewhere_shows || fail "the other window did not show"
-other=$(elsewhere)
+show_another_program 300x100+900+600
 xdotool mousemove 1275 5
 
 # The rest card is up: "Not now" puts the break off for six more seconds at the computer.

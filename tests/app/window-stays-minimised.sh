@@ -38,12 +38,7 @@ for _ in 1 2; do
 done
 
 # The other program has the keyboard, and the pointer rests on neither window: nothing holds the rows.
-xmessage -geometry 300x100+900+600 "Another program" 2>/dev/null &
-pids+=($!)
-elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
-elsewhere_shows() { [ -n "$(elsewhere)" ]; }
-wait_for 10 elsewhere_shows || fail "the other window did not show"
-other=$(elsewhere)
+show_another_program 300x100+900+600
 xdotool mousemove 5 795
 
 # A break due after 36 s at the computer: the person types only from the first minimising on.

@@ -14,6 +14,18 @@ wait_for() {
     done
 }
 
+# Another program's window (xmessage) at `geometry`, for the keyboard and the pointer to be elsewhere than in
+# ours; waits up to `seconds` (10 unless given) for it and sets `other` to its id. Usage:
+# show_another_program <geometry> [seconds]
+elsewhere() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -n 1; }
+elsewhere_shows() { [ -n "$(elsewhere)" ]; }
+show_another_program() {
+    xmessage -geometry "$1" "Another program" 2>/dev/null &
+    pids+=($!)
+    wait_for "${2:-10}" elsewhere_shows || fail "the other program's window did not show"
+    other=$(elsewhere)
+}
+
 # Starts an X server of its own (1280×800) on a display no other server has and waits until it listens;
 # sets `xvfb` to its pid and `xvfb_display` to its name (":N"). It never resets: a server that resets as its
 # last client leaves refuses the next one meanwhile (the program's own probe of the display is such a
