@@ -105,8 +105,14 @@ hold_on_first_row() {
     local key=$1 ignored=$2 row focused
     wait_for 20 activate || fail "the program did not show its window"
     wait_for 30 two_rows || fail "the window does not show two rows to ignore"
-    # A row of its own busy programs: what else a busy machine runs comes and goes.
-    row=$(rows | grep -m1 '^keyhog') || fail "the window shows no row of the busy programs"
+    # A row of its own busy programs. What else a busy machine runs comes and goes, and can push one of them
+    # out of the list for a while: a row that went is given up for one still there.
+    local _
+    for _ in 1 2 3 4 5; do
+        row=$(rows | grep -m1 '^keyhog') && at_spi focus "Ignore $row" >/dev/null 2>&1 && break
+        row=
+    done
+    [ -n "$row" ] || fail "could not put the focus on a busy program's Ignore"
     focus_on "Ignore $row"
     hold "$key"
     focused=$(focused_controls)
