@@ -955,6 +955,16 @@ TEST_F(PopoverFocusTest, TabAndShiftTabGoRoundEveryControlInEveryState) {
 class PopoverWindowFocusTest : public PopoverPanelTest {
 protected:
     PopoverWindowFocusTest() : PopoverPanelTest(PopupPanel::Kind::window) {}
+
+    // The window on screen, filled and active, as the person left it to work elsewhere.
+    void showActiveOnScreen() {
+        panel.setAttribute(Qt::WA_DontShowOnScreen, false);
+        panel.move(600, 400);
+        model->popoverWillOpen(false);
+        shown->refresh();
+        ASSERT_TRUE(activate(panel));
+        settle();
+    }
 };
 
 TEST_F(PopoverWindowFocusTest, APromptWaitsForTheKeyboardOnlyWhileTheWindowIsActive) {
@@ -990,12 +1000,7 @@ TEST_F(PopoverWindowFocusTest, APromptWaitsForTheKeyboardOnlyWhileTheWindowIsAct
 // where it takes nobody's, but no reader hears a focus move in a window that is not active: the prompt is
 // said as it comes, once, and the person coming back lands on its answer.
 TEST_F(PopoverWindowFocusTest, APromptArrivingInAWindowThatIsNotActiveIsSaidAsItComes) {
-    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
-    panel.move(600, 400);
-    model->popoverWillOpen(false);
-    shown->refresh();
-    ASSERT_TRUE(activate(panel));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showActiveOnScreen());
     if (QWidget* kept = panel.focusWidget()) {
         kept->clearFocus();
     }
@@ -1034,12 +1039,7 @@ TEST_F(PopoverWindowFocusTest, APromptArrivingInAWindowThatIsNotActiveIsSaidAsIt
 // where they went since. A card answered elsewhere before they came back, or one that came while they were at
 // the window, moves nothing.
 TEST_F(PopoverWindowFocusTest, ACardThatCameWhileThePersonWasAwayHasTheFocusAsTheyComeBack) {
-    panel.setAttribute(Qt::WA_DontShowOnScreen, false);
-    panel.move(600, 400);
-    model->popoverWillOpen(false);
-    shown->refresh();
-    ASSERT_TRUE(activate(panel));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showActiveOnScreen());
     QPushButton& roast = shown->roastButton();
     ASSERT_TRUE(roast.isVisible());
     QWidget elsewhere;

@@ -182,6 +182,16 @@ protected:
         const auto day = model->vitals().store().ledger().day(world.now, world.calendar);
         return day ? day->warningSeconds : -1;
     }
+
+    // A model on `folder` whose ledgers both hold today: an application's active time and 5 s of pressure.
+    void bookADayIn(const QString& folder) {
+        world.dataFolder = folder;
+        make();
+        model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
+        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+        world.advance(5);
+        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+    }
 };
 
 TEST_F(AppModelVitalsTest, TheMachineSamplerFeedsTheModelFromTheStart) {
@@ -276,12 +286,7 @@ TEST_F(AppModelVitalsTest, EventsSaveTheLedgerAtMostOncePerMinute) {
 
 TEST_F(AppModelVitalsTest, ResetEmptiesBothLedgersAndWritesThemAtOnce) {
     QTemporaryDir folder;
-    world.dataFolder = folder.path();
-    make();
-    model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
-    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
-    world.advance(5);
-    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+    bookADayIn(folder.path());
     ASSERT_FALSE(model->stats().ledger().days.empty());
     ASSERT_TRUE(model->vitals().store().isDirty());
 
@@ -324,12 +329,7 @@ TEST_F(AppModelVitalsTest, AResetTheDataFolderRefusesChangesNothing) {
     for (const Case& c : cases) {
         QTemporaryDir tmp;
         const QString folder = tmp.path() + "/Halvrick";
-        world.dataFolder = folder;
-        make();
-        model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
-        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
-        world.advance(5);
-        model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+        bookADayIn(folder);
         model->stats().save();
         model->vitals().store().save();
         testing_support::writeBytes(folder + "/stats.json.pruned-2026-01-10", "kept");
@@ -362,12 +362,7 @@ TEST_F(AppModelVitalsTest, AResetRefusedAfterItsNoteSaysSoAndTheNextStartFinishe
     QTemporaryDir tmp;
     const QString folder = tmp.path() + "/data";
     const QString elsewhere = tmp.path() + "/elsewhere";
-    world.dataFolder = folder;
-    make();
-    model->ingestProcesses(processSample(world.now, 2, {{app("Editor"), 1}}));
-    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
-    world.advance(5);
-    model->ingestVitals(vitalsAt(world.now, 200'000'000'000));
+    bookADayIn(folder);
     model->stats().save();
     model->vitals().store().save();
     ASSERT_TRUE(QDir().mkpath(elsewhere));
