@@ -146,8 +146,7 @@ json.dump({"hasCompletedFirstRun": True,
            "reminders": {"$data": base64.b64encode(json.dumps(reminders).encode()).decode()}},
           open(sys.argv[1], "w"))
 PY
-# shellcheck disable=SC2119
-start_program
+start_program LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions="$here/qt-at-spi-keys.supp"
 held_on=()
 hold_on_first_row Return 1
 
