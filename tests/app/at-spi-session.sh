@@ -110,14 +110,6 @@ activate() {
         io.github.halvrick.Halvrick.Activate >/dev/null 2>&1
 }
 
-# Keeps a picture of the whole screen under a name of this run's own, for a failing step, and says where.
-screen_picture() {
-    local picture
-    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/$script-failed.XXXXXX") &&
-        import -window root "$picture" 2>/dev/null &&
-        echo "  the screen is in $picture"
-}
-
 # The program's own window with no tray, `w` being the window program_window asks about: an ordinary window,
 # where the bubble and the tray icon, named alike, are not.
 home_window() {

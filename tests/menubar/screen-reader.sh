@@ -52,6 +52,10 @@ cleanup() {
     fi
     # Orca, the accessibility bus launcher and the registry each lead a process group of their own.
     end_started
+    # Orca is no child of this script's: the next run would find it still ending and skip.
+    if [ -n "${orca:-}" ]; then
+        wait_for 10 orca_gone
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,6 +70,8 @@ fail() {
     if [ -f "$work/app.log" ]; then
         sed 's/^/  program: /' "$work/app.log" >&2
     fi
+    screen_picture >&2
+    echo "  the window with the keyboard: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)" >&2
     exit 1
 }
 
@@ -96,18 +102,32 @@ expect_said() {
     shift 2
     wait_for "$seconds" said "$from" "$@" || fail "Orca did not say $what (expected: $*)"
 }
+# Presses `key` and waits for Orca to say each `text` after it; `from` is then the mark before the key.
+# Usage: key_said <key> <seconds> <what the failure calls it> <text…>
+key_said() {
+    from=$(mark)
+    xdotool key "$1"
+    shift
+    expect_said "$@"
+}
 # Waits for Orca to say anything since `from`.
 said_more() { [ "$(mark)" -gt "$from" ]; }
-# Presses Tab, at most `most` times (six by default), until Orca says `text`; `from` is then the mark before
-# that Tab. Usage: tab_until <what the failure calls the target> <text> [most]
-tab_until() {
-    for _ in $(seq "${3:-6}"); do
+# Whether Orca said since `from` more than the echo of Tab or Shift: where the focus went.
+focus_said() { said_since "$from" | grep -qvE '^((left |right )?shift|tab) *$'; }
+# Presses `key` (Tab or shift+Tab), at most `most` times, until Orca says `text`. Each press waits for Orca to
+# say where the focus went, so that a slow Orca is not overtaken by the next press. `from` is then the mark
+# before that press. Usage: key_until <key> <most> <what the failure calls the target> <text>
+key_until() {
+    for _ in $(seq "$2"); do
         from=$(mark)
-        xdotool key Tab
-        wait_for 3 said "$from" "$2" && return 0
+        xdotool key "$1"
+        wait_for 20 focus_said || fail "$1 on the way to $3 said nothing"
+        wait_for 3 said "$from" "$4" && return 0
     done
-    fail "Tab never reached $1"
+    fail "$1 never reached $3"
 }
+# Usage: tab_until <what the failure calls the target> <text> [most, six unless given]
+tab_until() { key_until Tab "${3:-6}" "$1" "$2"; }
 
 start_xvfb "$work/display"
 export DISPLAY=$xvfb_display
@@ -136,7 +156,9 @@ setsid script -q -f -c "echo \$\$ >'$work/orca.pid'; exec orca --user-prefs='$wo
     "$orca_log" </dev/null >/dev/null 2>&1 &
 groups+=($!)
 wait_for 10 test -s "$work/orca.pid" || fail "Orca did not start"
-pids+=($(cat "$work/orca.pid"))
+orca=$(cat "$work/orca.pid")
+pids+=("$orca")
+orca_gone() { ! kill -0 "$orca" 2>/dev/null; }
 wait_for 30 said 0 "Screen reader on" || fail "Orca did not say that it started"
 
 # The program on the same buses, reading accessibility on whatever the desktop says.
@@ -176,10 +198,14 @@ click_icon() {
     read -r _ x y width height <<<"$at"
     xdotool mousemove $((x + width / 2)) $((y + height / 2)) click "$1"
 }
+# Whether no notification bubble is up: notification-daemon stands them at the top right, over the tray.
+no_bubble() { ! xdotool search --onlyvisible --name '^Notification$' >/dev/null 2>&1; }
 # Clicks the icon until the popover opens: a click just after the popover closed is taken for the one
-# that closed it. Usage: open_popover <what the failure calls the moment>
+# that closed it. A bubble over the icon would take the click: as a person would, it waits for that to go.
+# Usage: open_popover <what the failure calls the moment>
 open_popover() {
     local _
+    wait_for 20 no_bubble || fail "a notification bubble stayed over the icon $1"
     for _ in 1 2 3 4 5; do
         click_icon 1
         if wait_for 2 program_window is_popover >/dev/null; then
@@ -257,9 +283,7 @@ click_icon 1
 wait_for 10 program_window is_popover >/dev/null || fail "clicking the icon opened no popover"
 expect_said 10 "the rest card's focused answer" "Not now push button"
 for _ in 1 2; do
-    from=$(mark)
-    xdotool key Tab
-    expect_said 5 "the answer Tab reached" "push button"
+    key_said Tab 5 "the answer Tab reached" "push button"
 done
 said "$from" "Let's rest" || fail "the third answer of the rest card is not \"Let's rest\""
 xdotool key space
@@ -268,9 +292,7 @@ wait_for 10 popover_hidden || fail "the popover stayed open on \"Let's rest\""
 from=$(mark)
 open_popover "on the break"
 expect_said 10 "the nap card's focused \"End break\" as the popover opened" "End break push button"
-from=$(mark)
-xdotool key space
-expect_said 10 "the end of the break" "Break ended."
+key_said space 10 "the end of the break" "Break ended."
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
 
@@ -287,14 +309,10 @@ expect_said 10 "the rest card's question with its focused answer" "$question"
 
 # "Breathe instead" is the fourth answer; the cool-down it starts says its next step aloud.
 for _ in 1 2 3; do
-    from=$(mark)
-    xdotool key Tab
-    expect_said 5 "the answer Tab reached" "push button"
+    key_said Tab 5 "the answer Tab reached" "push button"
 done
 said "$from" "Breathe instead" || fail "the fourth answer of the rest card is not \"Breathe instead\""
-from=$(mark)
-xdotool key space
-expect_said 10 "the cool-down's start" "notification One minute. Just breathe." "Breathe in"
+key_said space 10 "the cool-down's start" "notification One minute. Just breathe." "Breathe in"
 expect_said 30 "the cool-down's next step" "notification Hold"
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
@@ -309,43 +327,25 @@ expect_said 5 "the roast card's description, in sentences" "Current roast. "
 # What a press changes is said. Return on "Save PNG…", the next Tab stop, opens the save dialog on the card's
 # name, and Return there saves it: the status line that says so is said. "Copy Image" from "Share…" says its
 # line too.
-from=$(mark)
-xdotool key Tab
-expect_said 5 "\"Save PNG…\" after the card" "Save PNG… push button"
-from=$(mark)
-xdotool key Return
-expect_said 10 "the save dialog" "Save As dialog"
-from=$(mark)
-xdotool key Return
-expect_said 10 "the card saved" "notification Saved."
-from=$(mark)
-xdotool key Tab
-expect_said 5 "\"Share…\" after \"Save PNG…\"" "Share… push button"
-from=$(mark)
-xdotool key Return
-expect_said 5 "the first item of \"Share…\"" "Copy Image"
-from=$(mark)
-xdotool key Return
-expect_said 5 "the card copied" "notification Copied."
+key_said Tab 5 "\"Save PNG…\" after the card" "Save PNG… push button"
+key_said Return 10 "the save dialog" "Save As dialog"
+key_said Return 10 "the card saved" "notification Saved."
+key_said Tab 5 "\"Share…\" after \"Save PNG…\"" "Share… push button"
+key_said Return 5 "the first item of \"Share…\"" "Copy Image"
+key_said Return 5 "the card copied" "notification Copied."
 # "Measure now" in the vitals window says when the folders of the home made above were measured, once they
 # are.
 menu_item "Vitals…"
 expect_said 10 "the vitals window" "Vitals frame"
 tab_until "\"Measure now\"" "Measure now push button" 2
-from=$(mark)
-xdotool key Return
-expect_said 10 "the folders measured" "notification Measured "
+key_said Return 10 "the folders measured" "notification Measured "
 # A challenge started from the history window, which has the day's figures by now, is said, and so is the
 # question "Give up" asks.
 menu_item "History & Trends…"
 expect_said 10 "the history window" "History & Trends frame"
 tab_until "\"Start Chill week\"" "Start Chill week push button" 8
-from=$(mark)
-xdotool key Return
-expect_said 5 "the challenge started" "notification Chill week. Day 1 of 7."
-from=$(mark)
-xdotool key Return
-expect_said 5 "the question of \"Give up\"" "notification Give up this challenge?"
+key_said Return 5 "the challenge started" "notification Chill week. Day 1 of 7."
+key_said Return 5 "the question of \"Give up\"" "notification Give up this challenge?"
 kill "$app"
 wait_for 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not quit on SIGTERM"
 
@@ -440,15 +440,9 @@ expect_said 5 "the question with \"Not now\" on coming back" "$question"
 # the focus heard back on the button; opened again by Down, said on its first item again; closed.
 # Usage: menu_said_from_keys <button> <key> <first>
 menu_said_from_keys() {
-    from=$(mark)
-    xdotool key "$2"
-    expect_said 10 "the first item of \"$1\" opened by $2" "$3"
-    from=$(mark)
-    xdotool key Escape
-    expect_said 10 "the focus back on \"$1\" as its menu closed" "$1 push button"
-    from=$(mark)
-    xdotool key Down
-    expect_said 10 "the first item of \"$1\" opened again, by Down" "$3"
+    key_said "$2" 10 "the first item of \"$1\" opened by $2" "$3"
+    key_said Escape 10 "the focus back on \"$1\" as its menu closed" "$1 push button"
+    key_said Down 10 "the first item of \"$1\" opened again, by Down" "$3"
     xdotool key Escape
 }
 # Menus opened from the keyboard start on their first item, which Orca says: "More" in the popover, by Space
@@ -461,16 +455,7 @@ start_program
 wait_for 20 program_window is_icon >/dev/null || fail "no tray icon appeared on the start for the menus"
 open_popover "for its More menu"
 # Backwards from where the popover opens: "More" is its last control.
-reached=
-for _ in $(seq 20); do
-    from=$(mark)
-    xdotool key shift+Tab
-    if wait_for 3 said "$from" "More push button"; then
-        reached=1
-        break
-    fi
-done
-[ -n "$reached" ] || fail "Shift+Tab never reached \"More\""
+key_until shift+Tab 20 "\"More\"" "More push button"
 menu_said_from_keys More space "Roast card…"
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
@@ -541,19 +526,12 @@ open_popover "for the prompt to arrive in"
 expect_said 40 "the rest prompt arriving in the open popover" "$question"
 daemon_answers
 # Orca says the key once it has said what came before it.
-from=$(mark)
-xdotool key Tab
-expect_said 10 "the Tab key" "tab"
+key_said Tab 10 "the Tab key" "tab"
 notified=$(said_since "$prompt_from" | grep -c "Notification Halvrick")
 heard=$(said_since "$prompt_from" | grep -c "$question")
 [ "$notified" -eq 0 ] && [ "$heard" -eq 1 ] ||
     fail "a prompt arriving in the open popover was said $heard times, $notified of them from a notification"
-for _ in $(seq 10); do
-    from=$(mark)
-    xdotool key shift+Tab
-    wait_for 3 said "$from" "Not now push button" && break
-done
-said "$from" "Not now push button" || fail "Shift+Tab never reached \"Not now\""
+key_until shift+Tab 10 "\"Not now\"" "Not now push button"
 # Left unanswered: Escape closes the popover, the bubble takes the prompt and its notification goes out.
 from=$(mark)
 prompt_from=$from

@@ -14,6 +14,14 @@ wait_for() {
     done
 }
 
+# Keeps a picture of the whole screen under a name of this run's own, for a failing step, and says where.
+screen_picture() {
+    local picture
+    picture=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/$(basename "$0" .sh)-failed.XXXXXX") &&
+        import -window root "$picture" 2>/dev/null &&
+        echo "  the screen is in $picture"
+}
+
 # Another program's window (xmessage) at `geometry`, for the keyboard and the pointer to be elsewhere than in
 # ours; waits up to `seconds` (10 unless given) for it and sets `other` to its id. Usage:
 # show_another_program <geometry> [seconds]
