@@ -219,6 +219,9 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     seconds, command, name = float(sys.argv[1]), sys.argv[2], sys.argv[3]
+    # A call the program answers once its action has run, such as a press that opens a window, takes as long
+    # as the command may: on a busy machine that is more than AT-SPI's own 800 ms.
+    pyatspi.setTimeout(max(800, int(seconds * 1000)), 15000)
     if command == "key":
         pyatspi.Registry.generateKeyboardEvent(int(name, 0), None, pyatspi.KEY_SYM)
         return
