@@ -224,6 +224,8 @@ tab_and_hear() {
 # Chooses `item` in the tray menu, or in its Debug submenu with `debug` given.
 menu_item() {
     click_icon 3
+    # The menu opens under the pointer, whose hover would choose for the keys: it rests far from it.
+    xdotool mousemove 10 790
     if [ -n "${2:-}" ]; then
         choose Debug Right
     fi
