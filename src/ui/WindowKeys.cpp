@@ -52,7 +52,7 @@ class Filter final : public QObject {
 public:
     Filter(QObject* parent, std::shared_ptr<KeyboardServer> keyboard)
         : QObject(parent), keyboard_(std::move(keyboard)) {
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Filter::keyboardMoved);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Filter::forgetKeysLetGo);
     }
 
     void useKeyboard(std::shared_ptr<KeyboardServer> keyboard) {
@@ -81,12 +81,8 @@ protected:
         if (held != owned_.end()) {
             if (type == QEvent::KeyRelease && isLetGo(key)) {
                 owned_.erase(held);
-                return eaten(key);
             }
-            if (!isPressedAnew(key, *held)) {
-                return eaten(key);
-            }
-            owned_.erase(held);
+            return eaten(key);
         }
         if (type != QEvent::KeyPress || !presses(code, widget) || !covers(widget)) {
             return false;
@@ -110,8 +106,6 @@ private:
     struct Owned {
         int key;
         quint32 scanCode;
-        // Found up as the keyboard moved: its release may yet come, after repeats still on their way.
-        bool letGo = false;
     };
 
     static bool eaten(QKeyEvent& key) {
@@ -128,25 +122,14 @@ private:
                !keyboard_->isDown(release.nativeScanCode()).value_or(false);
     }
 
-    // Whether a press of an owned key is a new one: the key was found up as the keyboard moved and is not up
-    // now. Its release went elsewhere, to another program or a window that closed, and never came here.
-    // A press while it is still up is one of its repeats that a busy moment or a screen reader's bridge
-    // hands on late, after the key was let go.
-    bool isPressedAnew(const QKeyEvent& key, const Owned& held) const {
-        return key.type() == QEvent::KeyPress && held.letGo &&
-               keyboard_->isDown(held.scanCode).value_or(true);
-    }
-
     // A key let go while another window had the keyboard sends its release there, to one that closed or to
-    // another program, or here, after repeats still on their way: once the keyboard moves, a key that is
-    // not down stays owned until its release comes or it is pressed anew. One still held stays owned, its
-    // repeats now coming to the window that has the keyboard. Where the server cannot tell, Qt makes the
-    // repeats itself and stops them as the keyboard moves.
-    void keyboardMoved() {
-        for (Owned& owned : owned_) {
-            owned.letGo = owned.letGo || !keyboard_->isDown(owned.scanCode).value_or(true);
-        }
-        std::erase_if(owned_, [this](const Owned& owned) { return !keyboard_->isDown(owned.scanCode); });
+    // another program, and none comes here: once the keyboard moves, a key that is not down is owned no
+    // longer. One still held stays owned, its repeats now coming to the window that has the keyboard. Where
+    // the server cannot tell, Qt makes the repeats itself and stops them as the keyboard moves.
+    void forgetKeysLetGo() {
+        std::erase_if(owned_, [this](const Owned& owned) {
+            return !keyboard_->isDown(owned.scanCode).value_or(false);
+        });
     }
 
     // Sends an owned press on where it was going, as a copy whose way up through the parents no new press

@@ -105,10 +105,6 @@ public:
     // Let go while another window or program had the keyboard: its release never comes here.
     void letGoElsewhere() const { typedKeyboard()->down.erase(scanCodeOf(key_)); }
 
-    // Let go on the server while the key's repeats and release are still on their way, as a busy moment or
-    // a screen reader's bridge hands them on late; repeat() and letGo() then bring them.
-    void letGoAhead() const { typedKeyboard()->down.erase(scanCodeOf(key_)); }
-
 private:
     void send(QEvent::Type type, bool markedRepeat, quint64 at) const {
         QWidget* target = keyTarget();

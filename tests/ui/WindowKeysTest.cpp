@@ -243,8 +243,7 @@ TEST_F(WindowKeysTest, ReturnOnAChoicePressesTheDefaultWhereTheWindowHasOne) {
 }
 
 // A held key that opened a dialog types nothing into it and presses nothing in it, though the dialog runs
-// until it closes before the press returns, also where the key was let go as the dialog took the keyboard
-// and its repeats come late; the next press there does.
+// until it closes before the press returns; the next press there does.
 TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
     QDialog dialog(window.get());
     auto* column = new QVBoxLayout(&dialog);
@@ -258,12 +257,8 @@ TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
         int saves = 0;
     } seen;
     std::unique_ptr<HeldKey> held;
-    bool late = false;
     QObject::connect(press, &QAbstractButton::clicked, &dialog, [&] {
         QTimer::singleShot(0, &dialog, [&] {
-            if (late) {
-                held->letGoAhead();
-            }
             activate(dialog);
             name->setFocus(Qt::TabFocusReason);
             held->repeat(20);
@@ -279,26 +274,18 @@ TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
         if (road == Repeats::marked) {
             continue;
         }
-        // Repeats late after the key went up are told from new presses where only its release ends it.
-        for (const bool lateRepeats : {false, true}) {
-            if (lateRepeats && road != Repeats::pressesOnly) {
-                continue;
-            }
-            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-                SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return, " : "Space, ") + roadName +
-                             (lateRepeats ? ", repeats late" : ""));
-                late = lateRepeats;
-                presses.clear();
-                name->setText(QStringLiteral("card.png"));
-                activate(*window);
-                press->setFocus(Qt::TabFocusReason);
-                held = std::make_unique<HeldKey>(key, road);
-                held->press();
-                EXPECT_EQ(presses[press], 1);
-                EXPECT_EQ(seen.text, QStringLiteral("card.png"));
-                EXPECT_EQ(seen.saves, 0);
-                EXPECT_EQ(presses[save], 1) << "a new press in the dialog pressed nothing";
-            }
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return, " : "Space, ") + roadName);
+            presses.clear();
+            name->setText(QStringLiteral("card.png"));
+            activate(*window);
+            press->setFocus(Qt::TabFocusReason);
+            held = std::make_unique<HeldKey>(key, road);
+            held->press();
+            EXPECT_EQ(presses[press], 1);
+            EXPECT_EQ(seen.text, QStringLiteral("card.png"));
+            EXPECT_EQ(seen.saves, 0);
+            EXPECT_EQ(presses[save], 1) << "a new press in the dialog pressed nothing";
         }
     }
 }
