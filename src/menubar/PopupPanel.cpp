@@ -113,6 +113,9 @@ void PopupPanel::showEvent(QShowEvent* event) {
 
 void PopupPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (kind_ == Kind::popover) {
+        Accessibility::sayPopupClosed(*this);
+    }
     if (!event->spontaneous() && !showingAgain_) {
         emit closed();
     }

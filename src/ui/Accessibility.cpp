@@ -185,4 +185,11 @@ void sayFocus(QWidget& widget) {
     QAccessible::updateAccessibility(&event);
 }
 
+void sayPopupClosed(QWidget& window) {
+    QAccessible::State changed;
+    changed.active = true;
+    QAccessibleStateChangeEvent event(&window, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace halvrick::Accessibility

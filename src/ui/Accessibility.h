@@ -45,6 +45,10 @@ QWidget* focusFirstControl(QWidget& window);
 // Tells a screen reader the focus is on `widget`: Qt says so only when its focus widget changes, and a
 // window that opens again on the control it kept would otherwise be read by its title alone.
 void sayFocus(QWidget& widget);
+// Tells a screen reader that `window`, a popup, is no longer the active window as it closes: Qt says so of
+// ordinary windows alone, and a reader that still takes the closed popup for the active one says nothing
+// when it opens again on the control it kept.
+void sayPopupClosed(QWidget& window);
 
 } // namespace Accessibility
 

@@ -14,11 +14,12 @@
 # "More" and a card's "Share…". With a notification daemon that Orca reads, a rest prompt arriving in the
 # open popover is said once, no notification going out for it while the person is there; left unanswered as
 # the popover closes, it goes out then and is read from its notification once, its bubble saying nothing
-# more. One arriving while another program is active is read from its notification once. What a press
-# changes is said: the roast card saved from the save dialog and copied by "Copy Image", the vitals' folders
-# measured, a challenge started and the question of "Give up"; with no tray, the person coming back to the
-# window is on the first answer of a prompt that came while they were away, its question said with it. Orca
-# speaks into its log alone, in English: speech-dispatcher is never started.
+# more; Orca hears the popover close, and opened again the popover says the "Not now" it kept. One arriving
+# while another program is active is read from its notification once. What a press changes is said: the
+# roast card saved from the save dialog and copied by "Copy Image", the vitals' folders measured, a challenge
+# started and the question of "Give up"; with no tray, the person coming back to the window is on the first
+# answer of a prompt that came while they were away, its question said with it. Orca speaks into its log
+# alone, in English: speech-dispatcher is never started.
 # Usage: screen-reader.sh <path of the halvrick executable>
 set -u
 
@@ -535,10 +536,15 @@ heard=$(said_since "$prompt_from" | grep -c "$question")
     fail "a prompt arriving in the open popover was said $heard times, $notified of them from a notification"
 key_until shift+Tab 10 "\"Not now\"" "Not now push button"
 # Left unanswered: Escape closes the popover, the bubble takes the prompt and its notification goes out.
+# Orca hears that the popover is no longer the active window: one that it still took for the active window
+# would say nothing as it opens again on the "Not now" it kept.
 from=$(mark)
 prompt_from=$from
+events_from=$(wc -l <"$orca_log")
 xdotool key Escape
 wait_for 10 popover_hidden || fail "Escape did not close the popover"
+popover_left() { tail -n "+$((events_from + 1))" "$orca_log" | grep -q "window:deactivate for \[frame | Halvrick\]"; }
+wait_for 10 popover_left || fail "Orca heard nothing of the popover closing"
 expect_said 20 "the notification of the prompt left unanswered in the popover" "Notification Halvrick $question"
 settle
 read_once_from_notification "left unanswered in the popover"
