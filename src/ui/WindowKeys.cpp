@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -47,22 +48,28 @@ QAbstractButton* pressedBySpace(QWidget& receiver) {
 // its bridge holds every key event and posts a copy without the moment, and a busy moment loses the mark.
 // One for the whole application: a key goes to the focused widget before any window of it hears of it, and
 // only an application's filter sees it there, once whichever road it came (the bridge takes the original
-// at the window, before any widget). Its work for an event that is no key is one comparison.
+// at the window, before any widget). Its work for an event that is no key is two comparisons.
 class Filter final : public QObject {
 public:
     Filter(QObject* parent, std::shared_ptr<KeyboardServer> keyboard)
         : QObject(parent), keyboard_(std::move(keyboard)) {
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Filter::forgetKeysLetGo);
+        followWindowsMade();
     }
 
     void useKeyboard(std::shared_ptr<KeyboardServer> keyboard) {
         keyboard_ = std::move(keyboard);
         owned_.clear();
+        followWindowsMade();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::PlatformSurface) {
+            followFocusInto(*watched, static_cast<QPlatformSurfaceEvent&>(*event));
+            return false;
+        }
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType()) {
             return false;
         }
@@ -122,14 +129,37 @@ private:
                !keyboard_->isDown(release.nativeScanCode()).value_or(false);
     }
 
-    // A key let go while another window had the keyboard sends its release there, to one that closed or to
-    // another program, and none comes here: once the keyboard moves, a key that is not down is owned no
-    // longer. One still held stays owned, its repeats now coming to the window that has the keyboard. Where
-    // the server cannot tell, Qt makes the repeats itself and stops them as the keyboard moves.
-    void forgetKeysLetGo() {
-        std::erase_if(owned_, [this](const Owned& owned) {
-            return !keyboard_->isDown(owned.scanCode).value_or(false);
+    // A key let go before another window got the keyboard sent its release to the one before, to one that
+    // closed, that a dialog blocks or to another program, and none comes here: once the keyboard moves, a
+    // key that was not down as it came is owned no longer. One still held then stays owned, its repeats and
+    // release coming to the window that has the keyboard, however late the program hears of them. Where the
+    // server did not say, the keys down now stand in. Where it cannot tell, Qt makes the repeats itself and
+    // stops them as the keyboard moves.
+    void forgetKeysLetGo(QWindow* now) {
+        std::erase_if(owned_, [this, now](const Owned& owned) {
+            std::optional<bool> down = now ? keyboard_->wasDownAsFocused(*now, owned.scanCode) : std::nullopt;
+            if (!down) {
+                down = keyboard_->isDown(owned.scanCode);
+            }
+            return !down.value_or(false);
         });
+    }
+
+    void followWindowsMade() {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->handle()) {
+                keyboard_->followFocusInto(*window);
+            }
+        }
+    }
+
+    // Each window of the application, made, tells the server to note the keys down as it gets the keyboard.
+    void followFocusInto(QObject& watched, const QPlatformSurfaceEvent& event) {
+        auto* window = qobject_cast<QWindow*>(&watched);
+        if (window && window->isTopLevel() &&
+            event.surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            keyboard_->followFocusInto(*window);
+        }
     }
 
     // Sends an owned press on where it was going, as a copy whose way up through the parents no new press

@@ -46,6 +46,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(qtTestAppReady());
         WindowKeys::useKeyboard(testing_support::typedKeyboard());
+        testing_support::typedKeyboard()->downAsFocused.clear();
         window = WindowShell::make(QStringLiteral("Keys"), QSize(240, 200));
         auto* column = new QVBoxLayout(window.get());
         press = counted(new QPushButton(QStringLiteral("Press"), window.get()));
@@ -286,6 +287,83 @@ TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
             EXPECT_EQ(seen.text, QStringLiteral("card.png"));
             EXPECT_EQ(seen.saves, 0);
             EXPECT_EQ(presses[save], 1) << "a new press in the dialog pressed nothing";
+        }
+    }
+}
+
+// The keyboard comes to the dialog a held key opened while the program is behind with the key's events: a
+// key down as the dialog got the keyboard is held there, its repeats and release still to come however soon
+// after it was let go, and they type and press nothing; a key let go before sent its release to the window
+// the dialog blocks, and the next press in the dialog answers.
+TEST_F(WindowKeysTest, AKeyDownAsTheDialogItOpenedGotTheKeyboardIsStillHeldThere) {
+    QDialog dialog(window.get());
+    auto* column = new QVBoxLayout(&dialog);
+    auto* name = new QLineEdit(&dialog);
+    auto* save = counted(new QPushButton(QStringLiteral("Save"), &dialog));
+    save->setDefault(true);
+    column->addWidget(name);
+    column->addWidget(save);
+    struct Seen {
+        QString text;
+        int saves = 0;
+    } held, next;
+    std::unique_ptr<HeldKey> key;
+    Qt::Key code = Qt::Key_Space;
+    bool downAsItCame = true;
+    QObject::connect(press, &QAbstractButton::clicked, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
+            if (downAsItCame) {
+                testing_support::typedKeyboard()->keyboardCameTo(*dialog.windowHandle());
+                key->letGoElsewhere();
+            } else {
+                key->letGoElsewhere();
+                testing_support::typedKeyboard()->keyboardCameTo(*dialog.windowHandle());
+            }
+            activate(dialog);
+            name->setFocus(Qt::OtherFocusReason);
+            // Nothing selected, for a new Space to type after the name.
+            name->setCursorPosition(int(name->text().size()));
+            if (downAsItCame) {
+                key->repeat(5);
+                key->letGo();
+            }
+            held = {name->text(), presses[save]};
+            typeKey(code);
+            next = {name->text(), presses[save]};
+            dialog.close();
+        });
+        dialog.exec();
+    });
+    for (const auto& [road, roadName] : roads) {
+        if (road == Repeats::marked) {
+            continue;
+        }
+        // A key whose repeats come as release and press pairs is held no longer at its first release once the
+        // server has it up: only one that comes as presses alone is still held when the server's word is late.
+        for (const bool down : {true, false}) {
+            if (down && road != Repeats::pressesOnly) {
+                continue;
+            }
+            for (const Qt::Key pressed : {Qt::Key_Space, Qt::Key_Return}) {
+                SCOPED_TRACE(std::string(pressed == Qt::Key_Return ? "Return, " : "Space, ") +
+                             (down ? "down as the dialog got the keyboard, " : "let go before, ") + roadName);
+                presses.clear();
+                name->setText(QStringLiteral("card.png"));
+                activate(*window);
+                press->setFocus(Qt::TabFocusReason);
+                code = pressed;
+                downAsItCame = down;
+                key = std::make_unique<HeldKey>(pressed, road);
+                key->press();
+                EXPECT_EQ(presses[press], 1);
+                EXPECT_EQ(held.text, QStringLiteral("card.png"));
+                EXPECT_EQ(held.saves, 0);
+                if (pressed == Qt::Key_Space) {
+                    EXPECT_EQ(next.text, QStringLiteral("card.png ")) << "a new Space in the field typed nothing";
+                } else {
+                    EXPECT_EQ(next.saves, 1) << "a new Return in the dialog pressed nothing";
+                }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/WindowShell.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -81,6 +82,45 @@ TEST_F(X11KeyboardServerTest, TheServerSendsAHeldKeyAsPressesAndSaysWhichKeysAre
     ASSERT_TRUE(xdotool("keyup"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->isDown(returnCode) == false; }));
     EXPECT_EQ(keyboard->isDown(0), std::nullopt) << "a key the program made is nobody's";
+}
+
+// The keys down as each window it follows got the keyboard, as they were then whatever came since, for as
+// long as the window has it: Return held as the second window got it and let go since, up as the first got
+// it back.
+TEST_F(X11KeyboardServerTest, ItSaysWhichKeysWereDownAsAWindowGotTheKeyboard) {
+    const auto keyboard = X11KeyboardServer::forApplication();
+    const auto shown = [&keyboard](const char* title) {
+        auto window = WindowShell::make(QString::fromLatin1(title), QSize(120, 80));
+        window->winId();
+        keyboard->followFocusInto(*window->windowHandle());
+        window->show();
+        return window;
+    };
+    const auto first = shown("First");
+    const auto second = shown("Second");
+    const auto focus = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); });
+    };
+    ASSERT_TRUE(focus(*first));
+    EXPECT_EQ(keyboard->wasDownAsFocused(*first->windowHandle(), returnCode), false);
+    ASSERT_TRUE(xdotool("keydown"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isDown(returnCode) == true; }));
+    ASSERT_TRUE(focus(*second));
+    ASSERT_TRUE(xdotool("keyup"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->isDown(returnCode) == false; }));
+    EXPECT_EQ(keyboard->wasDownAsFocused(*second->windowHandle(), returnCode), true);
+    ASSERT_TRUE(focus(*first));
+    EXPECT_EQ(keyboard->wasDownAsFocused(*first->windowHandle(), returnCode), false);
+    EXPECT_EQ(keyboard->wasDownAsFocused(*first->windowHandle(), 0), std::nullopt) << "a key the program made";
+    EXPECT_EQ(keyboard->wasDownAsFocused(*second->windowHandle(), returnCode), std::nullopt)
+        << "a window that lost the keyboard";
+
+    // A window it does not follow, it says nothing of.
+    auto unfollowed = WindowShell::make(QStringLiteral("Third"), QSize(120, 80));
+    unfollowed->show();
+    ASSERT_TRUE(focus(*unfollowed));
+    EXPECT_EQ(keyboard->wasDownAsFocused(*unfollowed->windowHandle(), returnCode), std::nullopt);
 }
 
 // Return held on a button of a window reaches the window as presses and one release when it is let go, and
