@@ -65,7 +65,8 @@ TEST_F(EveningCardViewTest, GoodnightPutsTheCardAwayLookBackKeepsIt) {
 
 TEST_F(EveningCardViewTest, LongTextsWrapAboveOneRowOfButtons) {
     EveningSummary summary;
-    summary.culprit = std::string(30, 'x') + " " + std::string(30, 'y') + " " + std::string(30, 'z');
+    // Appended: g++ 12 at -O3 takes a temporary string + " " for a write out of bounds (-Warray-bounds).
+    summary.culprit = std::string(30, 'x').append(" ").append(30, 'y').append(" ").append(30, 'z');
     auto view = card(summary);
     const int wide = view->heightForWidth(600);
     const int narrow = view->heightForWidth(240);
