@@ -42,12 +42,6 @@ X11KeyboardServer::X11KeyboardServer(Display* display) : display_(display) {
     qGuiApp->installNativeEventFilter(this);
 }
 
-X11KeyboardServer::~X11KeyboardServer() {
-    if (display_ && qGuiApp) {
-        qGuiApp->removeNativeEventFilter(this);
-    }
-}
-
 std::optional<bool> X11KeyboardServer::isDown(quint32 nativeScanCode) const {
     if (!display_ || !isKeyCode(nativeScanCode)) {
         return std::nullopt;

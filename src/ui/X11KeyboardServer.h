@@ -23,11 +23,9 @@ public:
     // Over Qt's connection to the X server, if the application has one.
     static std::shared_ptr<KeyboardServer> forApplication();
 
-    // A null display knows nothing. The display stays its owner's.
+    // A null display knows nothing. The display stays its owner's. Gone, it stops following the events
+    // (the filter's own end).
     explicit X11KeyboardServer(_XDisplay* display);
-    ~X11KeyboardServer() override;
-    X11KeyboardServer(const X11KeyboardServer&) = delete;
-    X11KeyboardServer& operator=(const X11KeyboardServer&) = delete;
 
     bool releasesOnlyWhenLetGo() const override { return releasesOnlyWhenLetGo_; }
     std::optional<bool> isDown(quint32 nativeScanCode) const override;

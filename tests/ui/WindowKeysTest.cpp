@@ -69,6 +69,29 @@ protected:
         return button;
     }
 
+    // A dialog of the window's, as a save dialog: a name and a default "Save", its presses counted.
+    struct SaveDialog {
+        std::unique_ptr<QDialog> dialog;
+        QLineEdit* name = nullptr;
+        QPushButton* save = nullptr;
+    };
+    SaveDialog saveDialog() {
+        SaveDialog made{std::make_unique<QDialog>(window.get())};
+        auto* column = new QVBoxLayout(made.dialog.get());
+        made.name = new QLineEdit(made.dialog.get());
+        made.save = counted(new QPushButton(QStringLiteral("Save"), made.dialog.get()));
+        made.save->setDefault(true);
+        column->addWidget(made.name);
+        column->addWidget(made.save);
+        return made;
+    }
+
+    // What the dialog held once the held key's events were through: its name and how often it saved.
+    struct Seen {
+        QString text;
+        int saves = 0;
+    };
+
     static void activate(QWidget& shown) {
         QApplication::setActiveWindow(&shown);
         shown.activateWindow();
@@ -246,17 +269,11 @@ TEST_F(WindowKeysTest, ReturnOnAChoicePressesTheDefaultWhereTheWindowHasOne) {
 // A held key that opened a dialog types nothing into it and presses nothing in it, though the dialog runs
 // until it closes before the press returns; the next press there does.
 TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
-    QDialog dialog(window.get());
-    auto* column = new QVBoxLayout(&dialog);
-    auto* name = new QLineEdit(QStringLiteral("card.png"), &dialog);
-    auto* save = counted(new QPushButton(QStringLiteral("Save"), &dialog));
-    save->setDefault(true);
-    column->addWidget(name);
-    column->addWidget(save);
-    struct Seen {
-        QString text;
-        int saves = 0;
-    } seen;
+    const SaveDialog made = saveDialog();
+    QDialog& dialog = *made.dialog;
+    QLineEdit* name = made.name;
+    QPushButton* save = made.save;
+    Seen seen;
     std::unique_ptr<HeldKey> held;
     QObject::connect(press, &QAbstractButton::clicked, &dialog, [&] {
         QTimer::singleShot(0, &dialog, [&] {
@@ -296,17 +313,11 @@ TEST_F(WindowKeysTest, AHeldKeyReachesNothingInTheDialogItOpened) {
 // after it was let go, and they type and press nothing; a key let go before sent its release to the window
 // the dialog blocks, and the next press in the dialog answers.
 TEST_F(WindowKeysTest, AKeyDownAsTheDialogItOpenedGotTheKeyboardIsStillHeldThere) {
-    QDialog dialog(window.get());
-    auto* column = new QVBoxLayout(&dialog);
-    auto* name = new QLineEdit(&dialog);
-    auto* save = counted(new QPushButton(QStringLiteral("Save"), &dialog));
-    save->setDefault(true);
-    column->addWidget(name);
-    column->addWidget(save);
-    struct Seen {
-        QString text;
-        int saves = 0;
-    } held, next;
+    const SaveDialog made = saveDialog();
+    QDialog& dialog = *made.dialog;
+    QLineEdit* name = made.name;
+    QPushButton* save = made.save;
+    Seen held, next;
     std::unique_ptr<HeldKey> key;
     Qt::Key code = Qt::Key_Space;
     bool downAsItCame = true;
