@@ -84,9 +84,17 @@ at_spi press Stop >/dev/null || fail "could not stop the cool-down"
 # The busy program's row ignored (a row named in any other way may be busier), the ignored list open.
 ignorable() { at_spi tree 2>/dev/null | sed -n "s/.*push button 'Ignore \([^']*\)'.*/\1/p" | head -n 1; }
 can_ignore() { [ -n "$(ignorable)" ]; }
-wait_for 20 can_ignore || fail "no row offers Ignore"
-ignorable >"$work/ignored"
-at_spi press "Ignore $(cat "$work/ignored")" >/dev/null || fail "could not ignore a row"
+# What else a busy machine runs comes and goes, and can push a row out of the list before it is pressed: a
+# row that went is given up for one still there.
+for _ in 1 2 3 4 5; do
+    wait_for 20 can_ignore || fail "no row offers Ignore"
+    ignorable >"$work/ignored"
+    if at_spi press "Ignore $(cat "$work/ignored")" >/dev/null 2>&1; then
+        ignored=yes
+        break
+    fi
+done
+[ -n "${ignored:-}" ] || fail "could not ignore a row"
 at_spi press "Ignoring 1 app" >/dev/null || fail "could not open the ignored list"
 shows "Show again $(cat "$work/ignored")"
 round "the ignored list open" "Show again"
